@@ -1,0 +1,49 @@
+# Shared build helpers.
+
+set(ZAVRIK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+add_library(zavrik_options INTERFACE)
+target_compile_options(zavrik_options INTERFACE ${ZAVRIK_WARNINGS})
+target_include_directories(zavrik_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
+if(ZAVRIK_SANITIZE)
+  target_compile_options(zavrik_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(zavrik_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(zavrik_options INTERFACE
+  $<$<CONFIG:Debug>:ZAVRIK_DEVELOPMENT=1>)
+
+# zavrik_library(NAME DIR <folder under src> [DEPS targets...])
+# Builds every .cpp directly in the folder (and its detail/ subfolder) into a static library.
+function(zavrik_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.cpp"
+       "${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/detail/*.cpp")
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC zavrik_options ${ARG_DEPS})
+  target_compile_definitions(${name} PUBLIC
+    ZAVRIK_ASSET_DIR="${ZAVRIK_ASSET_DIR}"
+    ZAVRIK_GEN_ASSET_DIR="${ZAVRIK_GEN_ASSET_DIR}")
+endfunction()
+
+# zavrik_test(NAME DIR <folder under tests> DEPS targets...)
+# One GoogleTest executable per test folder; every .cpp in it is part of it.
+function(zavrik_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE zavrik_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE
+    ZAVRIK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    ZAVRIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZAVRIK_TEST=1")
+endfunction()
+
+# zavrik_bench(NAME SOURCES... DEPS targets...)
+function(zavrik_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zavrik_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
