@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libboost-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
-  libcpp-httplib-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
+  libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
 )
 

@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and durable atomic writes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zavrik::files {
+
+// The whole content of `path`, or none when it does not exist or cannot be read.
+std::optional<std::string> ReadAll(const std::string& path);
+
+// Replaces `path` with `data` atomically and durably: a temporary file in the same folder is written,
+// flushed and fsynced, renamed over the target, and the folder is fsynced. At any failure the old
+// file is left as it was and the temporary file is removed. Returns an empty string on success,
+// otherwise the error text (strerror wording, e.g. "No space left on device").
+std::string WriteAtomic(const std::string& path, std::string_view data);
+
+// Creates `path` and its parents; true when it exists afterwards.
+bool MakeDirs(const std::string& path);
+
+}  // namespace zavrik::files

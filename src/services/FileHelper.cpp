@@ -1,0 +1,73 @@
+#include "services/FileHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace zavrik {
+namespace {
+
+std::string& DataFolder() {
+    static std::string folder = ".";
+    return folder;
+}
+
+FileHelper::ErrorToast& Toast() {
+    static FileHelper::ErrorToast toast;
+    return toast;
+}
+
+}  // namespace
+
+void FileHelper::SetDataFolder(std::string folder) {
+    files::MakeDirs(folder);
+    DataFolder() = std::move(folder);
+}
+
+const std::string& FileHelper::GetDataFolder() { return DataFolder(); }
+
+void FileHelper::SetErrorToast(ErrorToast toast) { Toast() = std::move(toast); }
+
+std::string FileHelper::GetPath(std::string_view fileName) {
+    return (std::filesystem::path(DataFolder()) / std::filesystem::path(fileName)).string();
+}
+
+std::optional<std::string> FileHelper::LoadTextFromFile(std::string_view fileName) {
+    return files::ReadAll(GetPath(fileName));
+}
+
+bool FileHelper::WriteTextToFile(std::string_view fileName, std::string_view newData) {
+    std::string err = files::WriteAtomic(GetPath(fileName), newData);
+    if (err.empty()) return true;
+    log::Error("[FileHelper] writing {} failed: {}", fileName, err);
+    ShowErrorDiskFull(err);
+    return false;
+}
+
+bool FileHelper::CheckFileExists(std::string_view fileName) {
+    std::error_code ec;
+    return std::filesystem::exists(GetPath(fileName), ec);
+}
+
+void FileHelper::DeleteDirection(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec) log::Warn("[FileHelper] cannot delete {}: {}", path, ec.message());
+}
+
+void FileHelper::ShowErrorDiskFull(const std::string& message) {
+    std::string lower = message;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    // The C library says "No space left on device" where other platforms say "Disk full".
+    bool full = lower.find("disk full") != std::string::npos || lower.find("no space left") != std::string::npos;
+    if (!full) return;
+    try {
+        if (Toast()) Toast()("Disk full. Please check!");
+    } catch (...) {
+    }
+}
+
+}  // namespace zavrik

@@ -1,0 +1,37 @@
+#pragma once
+// Text and image files in the application's private, persistent data folder.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zavrik {
+
+class FileHelper {
+public:
+    // The data folder; set once at start-up (the --data-dir option or the platform's per-user folder).
+    static void SetDataFolder(std::string folder);
+    static const std::string& GetDataFolder();
+
+    // Where "Disk full. Please check!" goes (the toast controller installs itself here).
+    using ErrorToast = std::function<void(const std::string& text)>;
+    static void SetErrorToast(ErrorToast toast);
+
+    // The data folder joined with `fileName`.
+    static std::string GetPath(std::string_view fileName);
+    // The whole UTF-8 text of the file, or none when it does not exist or cannot be read.
+    static std::optional<std::string> LoadTextFromFile(std::string_view fileName);
+    // Replaces the file with `newData` atomically (the old text or the new one, never a torn file).
+    // Never throws; an error whose text says the disk is full shows the disk-full toast.
+    // Returns true when the new text is on disk.
+    static bool WriteTextToFile(std::string_view fileName, std::string_view newData);
+    static bool CheckFileExists(std::string_view fileName);
+    // Deletes the folder `path` (a full path) with everything in it.
+    static void DeleteDirection(const std::string& path);
+
+private:
+    static void ShowErrorDiskFull(const std::string& message);
+};
+
+}  // namespace zavrik

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "services/FileHelper.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+
+TEST(FileHelper, WritesAndReadsTextInTheDataFolder) {
+    TempDir dir;
+    FileHelper::SetDataFolder(dir.path);
+    EXPECT_FALSE(FileHelper::LoadTextFromFile("user.dino").has_value());
+    EXPECT_FALSE(FileHelper::CheckFileExists("user.dino"));
+    EXPECT_TRUE(FileHelper::WriteTextToFile("user.dino", "{\"gold\":1} é"));
+    EXPECT_EQ(FileHelper::LoadTextFromFile("user.dino").value(), "{\"gold\":1} é");
+    EXPECT_TRUE(FileHelper::WriteTextToFile("user.dino", "x"));
+    EXPECT_EQ(FileHelper::LoadTextFromFile("user.dino").value(), "x");
+    // No temporary files are left behind.
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path)) ++n;
+    EXPECT_EQ(n, 1);
+}
+
+TEST(FileHelper, AFullDiskKeepsTheOldFileAndShowsTheToast) {
+    // A real full disk: a 64 KiB tmpfs (needs root; skipped elsewhere).
+    TempDir dir;
+    std::string mnt = dir.File("small");
+    std::filesystem::create_directories(mnt);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mnt + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    FileHelper::SetDataFolder(mnt);
+    ASSERT_TRUE(FileHelper::WriteTextToFile("user.dino", "old"));
+    std::string toast;
+    FileHelper::SetErrorToast([&](const std::string& t) { toast = t; });
+    EXPECT_FALSE(FileHelper::WriteTextToFile("user.dino", std::string(256 * 1024, 'x')));
+    EXPECT_EQ(toast, "Disk full. Please check!");
+    EXPECT_EQ(FileHelper::LoadTextFromFile("user.dino").value(), "old");
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(mnt)) ++n;
+    EXPECT_EQ(n, 1) << "the temporary file is removed";
+    FileHelper::SetErrorToast(nullptr);
+    FileHelper::SetDataFolder(dir.path);
+    EXPECT_EQ(std::system(("umount " + mnt).c_str()), 0);
+}
