@@ -49,6 +49,13 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
         return std::nullopt;
     }
     AnimatorControllerData out;
+    if (auto d = j.find("default"); d != j.end()) {
+        if (!d->is_string()) {
+            error = "\"default\" must name a state";
+            return std::nullopt;
+        }
+        out.defaultState = d->get<std::string>();
+    }
     auto states = j.find("states");
     if (states == j.end() || !states->is_object()) {
         error = "no \"states\" object";
@@ -94,6 +101,10 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
             }
         std::sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.first < b.first; });
         out.states[name] = std::move(clip);
+    }
+    if (!out.defaultState.empty() && !out.states.count(out.defaultState)) {
+        error = "default state '" + out.defaultState + "' does not exist";
+        return std::nullopt;
     }
     return out;
 }
@@ -154,6 +165,8 @@ void Animator::OnEnable() {
         std::string t = std::move(pendingTrigger_);
         pendingTrigger_.clear();
         Begin(t);
+    } else if (const AnimatorControllerData* d = data(); d && !d->defaultState.empty()) {
+        Begin(d->defaultState);
     }
 }
 

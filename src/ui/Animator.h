@@ -8,7 +8,8 @@
 //        "tracks": [ { "target": "@content", "property": "scale", "ease": "OutBack",
 //                      "keys": [[0, 0.8], [0.3, 1]] } ],
 //        "events": [ { "time": 0.3, "function": "OnLayerOpenDone" } ] } } }
-// A trigger plays the state of the same name from its start. `target` is a path of child names
+// A trigger plays the state of the same name from its start; an optional "default": "<state>" is
+// played whenever the animator is enabled with no trigger waiting (a pose such as "parked off screen"). `target` is a path of child names
 // below the animator's object ("" is the object itself, "@content" is `contentTarget`); a missing
 // target skips its track but the clip still runs to its end and fires its events. Properties:
 // "posX", "posY" (local position), "anchoredX", "anchoredY", "scale" (uniform x and y), "rotZ",
@@ -49,6 +50,7 @@ struct AnimationClipData {
 
 struct AnimatorControllerData {
     std::map<std::string, AnimationClipData> states;
+    std::string defaultState;
     // Parses controller JSON; on error returns none and sets `error`.
     static std::optional<AnimatorControllerData> Parse(const std::string& json, std::string& error);
     // The controller named `name`, loaded once from "UI/Anims/<name>" of the current world's

@@ -17,4 +17,9 @@ Vec3 ScreenToUiWorld(World& world, Vec2 p) { return {p.x, UiScreenSize(world).y 
 
 Vec2 UiWorldToScreen(World& world, Vec3 p) { return {p.x, UiScreenSize(world).y - p.y}; }
 
+Vec3 UiCamera::PointerToWorldPoint(Vec2 p) const {
+    World* w = world_ ? world_ : World::CurrentOrNull();
+    return w ? ScreenToUiWorld(*w, p) : Vec3{p.x, -p.y, 0};
+}
+
 }  // namespace zavrik

@@ -21,4 +21,20 @@ Vec2 UiScreenSize(World& world);
 Vec3 ScreenToUiWorld(World& world, Vec2 screenTopLeft);
 Vec2 UiWorldToScreen(World& world, Vec3 uiWorld);
 
+// The camera that renders the layers. UI world space is screen space (y up), so its conversions only
+// flip between the pointer's top-left origin and the UI world's bottom-left one.
+class UiCamera {
+public:
+    explicit UiCamera(World* world = nullptr) : world_(world) {}
+    void SetWorld(World* world) { world_ = world; }
+    // A screen point with y up (pixels from the bottom-left) to UI world space, and back.
+    Vec3 ScreenToWorldPoint(Vec3 screen) const { return {screen.x, screen.y, 0}; }
+    Vec3 WorldToScreenPoint(Vec3 uiWorld) const { return uiWorld; }
+    // A pointer position (top-left origin) to UI world space.
+    Vec3 PointerToWorldPoint(Vec2 pointer) const;
+
+private:
+    World* world_;
+};
+
 }  // namespace zavrik

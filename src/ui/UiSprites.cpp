@@ -1,5 +1,7 @@
 #include "ui/UiSprites.h"
 
+#include "engine/SpriteAtlas.h"
+
 namespace zavrik {
 namespace {
 UiSprites::Lookup& lookup() {
@@ -12,6 +14,14 @@ uint32_t g_generation = 1;
 void UiSprites::SetLookup(Lookup l) {
     lookup() = std::move(l);
     ++g_generation;
+}
+
+void UiSprites::UseAtlas(SpriteAtlas* atlas) {
+    if (!atlas) {
+        SetLookup(nullptr);
+        return;
+    }
+    SetLookup([atlas](std::string_view name) -> const Sprite* { return atlas->Find(name); });
 }
 
 const Sprite* UiSprites::Find(std::string_view name) {

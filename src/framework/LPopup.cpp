@@ -1,0 +1,106 @@
+#include "framework/LPopup.h"
+
+#include "framework/NimbLanguage.h"
+#include "framework/NimbLayerController.h"
+#include "framework/UiSound.h"
+
+namespace zavrik {
+
+LPopup* LPopup::OpenPopup(const std::string& title, const std::string& c, bool isClose) {
+    return OpenPopup(title, c, "", "", nullptr, isClose, false);
+}
+
+LPopup* LPopup::OpenPopup(const std::string& title, const std::string& c, std::function<void(bool)> action,
+                          bool isClose) {
+    return OpenPopup(title, c, "OK", "", std::move(action), isClose, false);
+}
+
+LPopup* LPopup::OpenPopup(const std::string& title, const std::string& c, const std::string& strBtOk,
+                          const std::string& strBtCancel, std::function<void(bool)> action, bool isClose,
+                          bool lockClose) {
+    NimbLayerController* controller = NimbLayerController::Instance();
+    if (!controller) return nullptr;
+    if (LPopup* open = controller->GetLayer<LPopup>(); open && open->content == c) return open;
+    LPopup* popup = controller->ShowLayer<LPopup>("LPopup");
+    if (popup) popup->ShowPopup(title, c, strBtOk, strBtCancel, std::move(action), isClose, lockClose);
+    return popup;
+}
+
+void LPopup::StartLayer() {
+    NimbLayer::StartLayer();
+    txtTitle = Bind<Text>("txtTitle");
+    txtInfo = Bind<Text>("txtInfo");
+    txtBtOk = Bind<Text>("txtBtOk");
+    txtBtCancel = Bind<Text>("txtBtCancel");
+    btOk = Bind<Button>("btOk");
+    btActionCancel = Bind<Button>("btActionCancel");
+    btCancel = Bind<Button>("btCancel");
+    btCancel2 = Bind<Button>("btCancel2");
+    gButtonGroup = BindObject("gButtonGroup");
+    btOk->onClick.AddListener([this] { BtOkClickListener(); });
+    btActionCancel->onClick.AddListener([this] { BtActionCancelClickListener(); });
+    btCancel->onClick.AddListener([this] { BtCancelClickListener(); });
+    btCancel2->onClick.AddListener([this] { BtCancelClickListener(); });
+}
+
+void LPopup::ShowPopup(const std::string& title, const std::string& strInfo, const std::string& strBtOK,
+                       const std::string& strBtClose, std::function<void(bool)> action, bool isClose, bool lock) {
+    ResultAction = std::move(action);
+    content = strInfo;
+    lockClose = lock;
+    txtInfo->SetText(NimbLanguage::GetLanguageTranslation(strInfo));
+    txtTitle->SetText(NimbLanguage::GetLanguageTranslation(title));
+    if (strBtOK.empty() && strBtClose.empty()) {
+        gButtonGroup->SetActive(false);
+    } else {
+        gButtonGroup->SetActive(true);
+        if (!strBtOK.empty()) {
+            btOk->gameObject()->SetActive(true);
+            txtBtOk->SetText(NimbLanguage::GetLanguageTranslation(strBtOK));
+        }
+        if (!strBtClose.empty()) {
+            btActionCancel->gameObject()->SetActive(true);
+            txtBtCancel->SetText(NimbLanguage::GetLanguageTranslation(strBtClose));
+        }
+    }
+    btCancel->gameObject()->SetActive(isClose);
+    btCancel2->SetInteractable(isClose);
+}
+
+void LPopup::BtOkClickListener() {
+    if (!lockClose) Close();
+    if (ResultAction) {
+        auto fn = ResultAction;
+        fn(true);
+    }
+    UiSound::Play("done");
+}
+
+void LPopup::BtCancelClickListener() {
+    Close();
+    if (!btActionCancel->gameObject()->activeInHierarchy() && ResultAction) {
+        auto fn = ResultAction;
+        fn(false);
+    }
+    UiSound::Play("buttonclick_1");
+}
+
+void LPopup::BtActionCancelClickListener() {
+    Close();
+    if (ResultAction) {
+        auto fn = ResultAction;
+        fn(false);
+    }
+    UiSound::Play("buttonclick_1");
+}
+
+void LPopup::HideLayer() {
+    NimbLayer::HideLayer();
+    gButtonGroup->SetActive(false);
+    btOk->gameObject()->SetActive(false);
+    btActionCancel->gameObject()->SetActive(false);
+    btCancel->gameObject()->SetActive(false);
+    btCancel2->SetInteractable(false);
+}
+
+}  // namespace zavrik

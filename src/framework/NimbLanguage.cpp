@@ -1,0 +1,131 @@
+#include "framework/NimbLanguage.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace zavrik {
+namespace {
+
+struct State {
+    std::string current = "en";
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> tables;
+    std::map<int64_t, std::function<void()>> listeners;
+    int64_t nextId = 1;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out, std::string& error) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not valid JSON";
+        return false;
+    }
+    auto terms = j.find("terms");
+    if (terms == j.end() || !terms->is_object()) {
+        error = "no \"terms\" object";
+        return false;
+    }
+    for (auto& [k, v] : terms->items()) {
+        if (!v.is_string()) {
+            error = "the translation of \"" + k + "\" is not a text";
+            return false;
+        }
+        out[k] = v.get<std::string>();
+    }
+    return true;
+}
+
+bool EnsureLoaded(const std::string& code) {
+    State& s = state();
+    if (s.tables.count(code)) return true;
+    World* w = World::CurrentOrNull();
+    auto text = w ? w->resources().LoadText("I18n/" + code) : std::nullopt;
+    if (!text) {
+        if (code == "en") {
+            s.tables[code];  // English works without a table
+            return true;
+        }
+        log::Error("Language '{}': no table I18n/{}", code, code);
+        return false;
+    }
+    std::string error;
+    if (!NimbLanguage::LoadTable(code, *text, error)) {
+        log::Error("Language '{}': {}", code, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string NimbLanguage::GetLanguageTranslation(const std::string& key) {
+    State& s = state();
+    EnsureLoaded(s.current);
+    auto t = s.tables.find(s.current);
+    if (t == s.tables.end()) return key;
+    auto it = t->second.find(key);
+    if (it == t->second.end() || it->second.empty()) return key;
+    return it->second;
+}
+
+bool NimbLanguage::LoadTable(const std::string& code, const std::string& json, std::string& error) {
+    std::unordered_map<std::string, std::string> table;
+    if (!ParseTable(json, table, error)) return false;
+    state().tables[code] = std::move(table);
+    return true;
+}
+
+bool NimbLanguage::SetLanguage(const std::string& code) {
+    if (!EnsureLoaded(code)) return false;
+    State& s = state();
+    if (s.current == code) return true;
+    s.current = code;
+    auto listeners = s.listeners;
+    for (auto& [id, fn] : listeners)
+        if (fn) fn();
+    return true;
+}
+
+const std::string& NimbLanguage::CurrentLanguage() { return state().current; }
+
+std::vector<std::string> NimbLanguage::AvailableLanguages() {
+    std::vector<std::string> out;
+    World* w = World::CurrentOrNull();
+    if (w)
+        for (const auto& root : w->resources().Roots()) {
+            std::error_code ec;
+            for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(root) / "i18n", ec))
+                if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+        }
+    for (auto& [code, table] : state().tables) out.push_back(code);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void NimbLanguage::Reset() {
+    State& s = state();
+    s.current = "en";
+    s.tables.clear();
+}
+
+int64_t NimbLanguage::AddLanguageChanged(std::function<void()> fn) {
+    State& s = state();
+    s.listeners[s.nextId] = std::move(fn);
+    return s.nextId++;
+}
+
+void NimbLanguage::RemoveLanguageChanged(int64_t id) { state().listeners.erase(id); }
+
+}  // namespace zavrik
