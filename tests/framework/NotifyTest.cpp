@@ -2,6 +2,11 @@
 #include "framework/NimbNotifyController.h"
 #include "framework/NimbNotifyMessage.h"
 #include "services/FileHelper.h"
+#include "test_support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -83,13 +88,26 @@ TEST_F(NotifyTest, ToastsRunInRealTimeWhileThePauseHoldsAndShowTranslations) {
     EXPECT_FALSE(Toast(0)->gameObject()->activeSelf());
 }
 
-TEST_F(NotifyTest, ADiskFullWriteShowsTheToastAndTheControllerSurvivesSceneLoads) {
-    FileHelper::SetDataFolder("/proc/zavrik-cannot-write-here");
-    // A write error that is not about a full disk shows nothing.
+TEST_F(NotifyTest, AFullDiskShowsItsToastAndTheControllerSurvivesSceneLoads) {
+    TempDir dir;
+    std::ofstream(dir.File("plain")) << "a file, not a folder";
+    FileHelper::SetDataFolder(dir.File("plain"));
     EXPECT_FALSE(FileHelper::WriteTextToFile("x.txt", "data"));
-    EXPECT_TRUE(notify->notis.empty());
-    notify->AddNotify("Disk full. Please check!", TypeNotify::Error);  // what the disk-full path sends
-    EXPECT_EQ(Shown(), "Disk full. Please check!");
+    EXPECT_TRUE(notify->notis.empty()) << "other write errors show nothing";
+
+    // A real full disk: a 64 KiB tmpfs (needs root).
+    std::string mnt = dir.File("small");
+    std::filesystem::create_directories(mnt);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mnt + " 2>/dev/null").c_str()) == 0) {
+        FileHelper::SetDataFolder(mnt);
+        EXPECT_FALSE(FileHelper::WriteTextToFile("user.dino", std::string(256 * 1024, 'x')));
+        FileHelper::SetDataFolder(dir.path);
+        EXPECT_EQ(std::system(("umount " + mnt).c_str()), 0);
+        ASSERT_EQ(notify->notis.size(), 1u);
+        EXPECT_EQ(Shown(), "Disk full. Please check!");
+        EXPECT_EQ(Toast(0)->currentItem.type, TypeNotify::Error);
+    }
+    FileHelper::SetDataFolder(dir.path);
 
     world.UnloadScene();
     world.Step(kFrame);
