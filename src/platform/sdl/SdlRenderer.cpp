@@ -307,6 +307,8 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
     SDL_Color cc = ToSdl(clear);
     SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
     SDL_RenderClear(r);
+    // Untextured geometry uses the draw blend mode, which starts as "none" on GPU renderers.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
     I.verts.resize(list.vertices.size());
     for (size_t i = 0; i < list.vertices.size(); ++i) {
