@@ -10,7 +10,7 @@ namespace zavrik {
 namespace {
 
 class NullAudioDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::WriteFile(dir.File("sfx_win.wav"), test::WavBytes(0.5));
         test::WriteFile(dir.File("broken.wav"), "RIFF....WAVEnonsense");

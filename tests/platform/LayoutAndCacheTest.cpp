@@ -8,7 +8,9 @@
 namespace zavrik {
 namespace {
 
-float TenPerChar(std::string_view s) { return 10.0f * static_cast<float>(s.size()); }
+float TenPerChar(std::string_view s) {
+    return 10.0f * static_cast<float>(s.size());
+}
 
 TEST(TextLayout, BreaksAtNewlinesAndAtSpacesWhenTooWide) {
     struct Case {
@@ -24,7 +26,8 @@ TEST(TextLayout, BreaksAtNewlinesAndAtSpacesWhenTooWide) {
         {"enormousword x", 50, {"enormousword", "x"}},
         {"first\nsecond line here", 60, {"first", "second", "line", "here"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(detail::BreakLines(c.text, c.maxWidth, TenPerChar), c.lines) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::BreakLines(c.text, c.maxWidth, TenPerChar), c.lines) << c.text;
 }
 
 TEST(TextLayout, PlacesContentInItsBox) {
@@ -34,10 +37,8 @@ TEST(TextLayout, PlacesContentInItsBox) {
     };
     // Box (10, 20, 100, 50), content 40 x 10.
     const Case cases[] = {
-        {TextAlign::UpperLeft, {10, 20}},
-        {TextAlign::MiddleCenter, {40, 40}},
-        {TextAlign::LowerRight, {70, 60}},
-        {TextAlign::MiddleRight, {70, 40}},
+        {TextAlign::UpperLeft, {10, 20}},   {TextAlign::MiddleCenter, {40, 40}},
+        {TextAlign::LowerRight, {70, 60}},  {TextAlign::MiddleRight, {70, 40}},
         {TextAlign::LowerCenter, {40, 60}},
     };
     for (const auto& c : cases) EXPECT_EQ(detail::PlaceInBox(c.align, 10, 20, 100, 50, {40, 10}), c.at);

@@ -24,7 +24,7 @@ void WriteTwoColourPng(const std::string& path) {
 
 // Runs on the GPU renderer (software GL under Xvfb) and on SDL's software renderer.
 class SdlRendererTest : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         ZAVRIK_REQUIRE_DISPLAY();
         auto opts = test::SmallWindow();
@@ -68,7 +68,8 @@ TEST_P(SdlRendererTest, DrawsQuadsTexturesPlaceholdersInLayerOrderAndClips) {
     list.AddQuad(1, 0, nullptr, 10, 150, 40, 40, Color(1, 1, 0));
     list.AddQuad(0, 5, nullptr, 10, 150, 40, 40, Color(0, 1, 1));
     // A handle this renderer never gave out.
-    Vertex v[3] = {{{160, 150}, {0, 0}, Color::White()}, {{190, 150}, {1, 0}, Color::White()},
+    Vertex v[3] = {{{160, 150}, {0, 0}, Color::White()},
+                   {{190, 150}, {1, 0}, Color::White()},
                    {{160, 190}, {0, 1}, Color::White()}};
     const uint32_t idx[3] = {0, 1, 2};
     list.AddTriangles(0, 0, 12345, v, 3, idx, 3);
@@ -105,7 +106,8 @@ TEST_P(SdlRendererTest, DrawsQuadsTexturesPlaceholdersInLayerOrderAndClips) {
     };
     for (const auto& p : probes) {
         SDL_Color c = img->At(p.x, p.y);
-        EXPECT_TRUE(Near(c, p.r, p.g, p.b, 40)) << p.what << " at " << p.x << "," << p.y << " is " << Describe(c);
+        EXPECT_TRUE(Near(c, p.r, p.g, p.b, 40))
+            << p.what << " at " << p.x << "," << p.y << " is " << Describe(c);
         EXPECT_EQ(c.a, 255) << "screenshots are opaque";
     }
 }

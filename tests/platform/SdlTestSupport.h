@@ -16,10 +16,10 @@
 namespace zavrik::test {
 
 // Skips the calling test when there is no display to open a window on.
-#define ZAVRIK_REQUIRE_DISPLAY()                                                       \
-    do {                                                                               \
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))                \
-            GTEST_SKIP() << "no display (run under xvfb-run for the window tests)";    \
+#define ZAVRIK_REQUIRE_DISPLAY()                                                    \
+    do {                                                                            \
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))             \
+            GTEST_SKIP() << "no display (run under xvfb-run for the window tests)"; \
     } while (0)
 
 inline platform::RunOptions SmallWindow() {
@@ -38,7 +38,8 @@ inline platform::RunOptions SmallWindow() {
 inline void PinLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -54,6 +55,8 @@ using Window = std::unique_ptr<SdlPlatform, PinningDelete>;
 
 // Opens a window; null (with the reason in `error`) when it cannot.
 inline Window OpenWindow(const platform::RunOptions& o, std::string* error = nullptr) {
+    // Test windows open side by side on one virtual display; none takes the focus from another.
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     return Window(SdlPlatform::Create(o, error).release());
 }
 

@@ -65,9 +65,11 @@ TEST(SoundFiles, ResourcePathsMapToWavFilesInFolderOrder) {
     EXPECT_EQ(detail::FindSoundFile(folders, "Sounds/sfx_win"), b.File("sfx_win.wav"));
     EXPECT_EQ(detail::FindSoundFile(folders, "sounds/sfx_win"), b.File("sfx_win.wav"));
     EXPECT_EQ(detail::FindSoundFile(folders, "sfx_win"), b.File("sfx_win.wav"));
-    EXPECT_EQ(detail::FindSoundFile(folders, "Sounds/bgm_menu"), a.File("bgm_menu.wav"));  // first folder wins
+    EXPECT_EQ(detail::FindSoundFile(folders, "Sounds/bgm_menu"),
+              a.File("bgm_menu.wav"));  // first folder wins
     EXPECT_EQ(detail::FindSoundFile(folders, "Sounds/sub/deep"), b.File("sub/deep.wav"));
-    for (const char* missing : {"Sounds/nothing", "Sounds/", "", "Sounds/../sfx_win", "/etc/passwd", "Sounds/sub"})
+    for (const char* missing :
+         {"Sounds/nothing", "Sounds/", "", "Sounds/../sfx_win", "/etc/passwd", "Sounds/sub"})
         EXPECT_FALSE(detail::FindSoundFile(folders, missing)) << missing;
 }
 

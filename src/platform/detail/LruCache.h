@@ -13,7 +13,7 @@ namespace zavrik::detail {
 
 template <typename V>
 class LruCache {
-public:
+  public:
     using Evict = std::function<void(V&)>;
 
     LruCache(size_t maxEntries, size_t maxCost, Evict onEvict = {})
@@ -55,7 +55,7 @@ public:
     size_t Size() const { return order_.size(); }
     size_t Cost() const { return cost_; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         V value;

@@ -9,7 +9,8 @@ std::vector<std::string> DefaultSoundFolders() {
     return {std::string(ZAVRIK_GEN_ASSET_DIR) + "/sounds", std::string(ZAVRIK_ASSET_DIR) + "/sounds"};
 }
 
-std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders, std::string_view resourcePath) {
+std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders,
+                                         std::string_view resourcePath) {
     std::string_view rel = resourcePath;
     constexpr std::string_view kPrefix = "sounds/";
     if (rel.size() >= kPrefix.size()) {

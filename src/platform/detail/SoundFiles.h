@@ -14,6 +14,7 @@ std::vector<std::string> DefaultSoundFolders();
 
 // The file for `resourcePath`, or none. The leading "Sounds/" is matched without regard to case and
 // may be left out; paths that climb out of the folder ("..") or are absolute find nothing.
-std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders, std::string_view resourcePath);
+std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders,
+                                         std::string_view resourcePath);
 
 }  // namespace zavrik::detail

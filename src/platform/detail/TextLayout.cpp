@@ -10,7 +10,8 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth,
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (maxWidth <= 0 || width(para) <= maxWidth) {
             lines.emplace_back(para);
         } else {
@@ -19,7 +20,8 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth,
             size_t pos = 0;
             while (pos <= para.size()) {
                 size_t sp = para.find(' ', pos);
-                std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+                std::string_view word =
+                    para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
                 std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && width(candidate) > maxWidth) {
                     lines.push_back(std::move(line));
@@ -42,11 +44,14 @@ float HorizontalFactor(TextAlign a) {
     switch (a) {
         case TextAlign::UpperLeft:
         case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft: return 0.0f;
+        case TextAlign::LowerLeft:
+            return 0.0f;
         case TextAlign::UpperCenter:
         case TextAlign::MiddleCenter:
-        case TextAlign::LowerCenter: return 0.5f;
-        default: return 1.0f;
+        case TextAlign::LowerCenter:
+            return 0.5f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -54,11 +59,14 @@ float VerticalFactor(TextAlign a) {
     switch (a) {
         case TextAlign::UpperLeft:
         case TextAlign::UpperCenter:
-        case TextAlign::UpperRight: return 0.0f;
+        case TextAlign::UpperRight:
+            return 0.0f;
         case TextAlign::MiddleLeft:
         case TextAlign::MiddleCenter:
-        case TextAlign::MiddleRight: return 0.5f;
-        default: return 1.0f;
+        case TextAlign::MiddleRight:
+            return 0.5f;
+        default:
+            return 1.0f;
     }
 }
 

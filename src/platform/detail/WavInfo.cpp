@@ -15,7 +15,9 @@ bool ReadBytes(std::istream& in, char* out, size_t n) {
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 WavInfo Fail(const char* why) {
     WavInfo w;
@@ -32,7 +34,8 @@ double WavInfo::Seconds() const {
 
 WavInfo ParseWav(std::istream& in, uint64_t streamSize) {
     unsigned char head[12];
-    if (!ReadBytes(in, reinterpret_cast<char*>(head), sizeof head)) return Fail("file too short for a WAV header");
+    if (!ReadBytes(in, reinterpret_cast<char*>(head), sizeof head))
+        return Fail("file too short for a WAV header");
     if (std::string_view(reinterpret_cast<char*>(head), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
         return Fail("not a RIFF/WAVE file");
@@ -50,7 +53,8 @@ WavInfo ParseWav(std::istream& in, uint64_t streamSize) {
         if (id == "fmt ") {
             if (size < 16 || present < 16) return Fail("WAV format chunk too short");
             unsigned char f[16];
-            if (!ReadBytes(in, reinterpret_cast<char*>(f), sizeof f)) return Fail("WAV format chunk too short");
+            if (!ReadBytes(in, reinterpret_cast<char*>(f), sizeof f))
+                return Fail("WAV format chunk too short");
             w.channels = Le16(f + 2);
             w.sampleRate = static_cast<int>(Le32(f + 4));
             w.blockAlign = Le16(f + 12);

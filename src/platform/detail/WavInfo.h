@@ -11,9 +11,9 @@ struct WavInfo {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
-    int blockAlign = 0;       // bytes per sample frame (all channels)
-    uint64_t dataBytes = 0;   // sample bytes actually present in the file
-    std::string error;        // empty when the header was understood
+    int blockAlign = 0;      // bytes per sample frame (all channels)
+    uint64_t dataBytes = 0;  // sample bytes actually present in the file
+    std::string error;       // empty when the header was understood
 
     bool Ok() const { return error.empty(); }
     // Playing time in seconds (0 when the header was not understood).

@@ -10,7 +10,7 @@
 namespace zavrik {
 
 class HeadlessRenderer : public IRenderer {
-public:
+  public:
     explicit HeadlessRenderer(Vec2 screenSize = {540, 960}) : screen_(screenSize) {}
 
     // Reads only the PNG header: a readable PNG gets a new handle and its size; anything else gives 0
@@ -29,7 +29,7 @@ public:
     // The file each handle was loaded from (handle - 1 indexes it).
     const std::vector<std::string>& TexturePaths() const { return paths_; }
 
-private:
+  private:
     Vec2 screen_;
     DrawList last_;
     int frames_ = 0;

@@ -21,7 +21,7 @@ struct NullAudioDevice::State {
 };
 
 class NullAudioSource : public IAudioSource {
-public:
+  public:
     explicit NullAudioSource(std::shared_ptr<NullAudioDevice::State> s) : state_(std::move(s)) {
         state_->sources.push_back(this);
     }
@@ -57,7 +57,7 @@ public:
         if (remaining_ <= 0) playing_ = false;
     }
 
-private:
+  private:
     std::shared_ptr<NullAudioDevice::State> state_;
     ClipHandle clip_ = 0;
     float volume_ = 1;
@@ -93,17 +93,21 @@ ClipHandle NullAudioDevice::AddClip(const std::string& resourcePath, float secon
     return handle;
 }
 
-float NullAudioDevice::ClipLength(ClipHandle clip) const { return state_->Length(clip); }
+float NullAudioDevice::ClipLength(ClipHandle clip) const {
+    return state_->Length(clip);
+}
 
-std::unique_ptr<IAudioSource> NullAudioDevice::CreateSource() { return std::make_unique<NullAudioSource>(state_); }
+std::unique_ptr<IAudioSource> NullAudioDevice::CreateSource() {
+    return std::make_unique<NullAudioSource>(state_);
+}
 
 void NullAudioDevice::Update(float dt) {
     for (auto* s : state_->sources) s->Advance(dt);
 }
 
 size_t NullAudioDevice::PlayingCount() const {
-    return static_cast<size_t>(
-        std::count_if(state_->sources.begin(), state_->sources.end(), [](auto* s) { return s->IsPlaying(); }));
+    return static_cast<size_t>(std::count_if(state_->sources.begin(), state_->sources.end(),
+                                             [](auto* s) { return s->IsPlaying(); }));
 }
 
 }  // namespace zavrik

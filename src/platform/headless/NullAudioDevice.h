@@ -13,7 +13,7 @@
 namespace zavrik {
 
 class NullAudioDevice : public IAudioDevice {
-public:
+  public:
     // `soundFolders` are searched in order for "<name>.wav" (see detail::FindSoundFile).
     explicit NullAudioDevice(std::vector<std::string> soundFolders = detail::DefaultSoundFolders());
     ~NullAudioDevice() override;
@@ -36,7 +36,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -6,13 +6,13 @@
 namespace zavrik {
 
 class NullHaptics : public IHaptics {
-public:
+  public:
     bool IsSupported() const override { return false; }
     void Pulse(float, float, float) override { ++pulses_; }
     // Pulse calls so far (tests).
     int PulseCount() const { return pulses_; }
 
-private:
+  private:
     int pulses_ = 0;
 };
 

@@ -27,7 +27,9 @@ struct SdlAudioDevice::Mixer {
     std::unordered_map<std::string, ClipHandle> byPath;
     std::vector<const SdlAudioSource*> owner;  // by mixer channel: the source that last started it
 
-    Mix_Chunk* Chunk(ClipHandle c) const { return c >= 1 && c <= clips.size() ? clips[c - 1].chunk : nullptr; }
+    Mix_Chunk* Chunk(ClipHandle c) const {
+        return c >= 1 && c <= clips.size() ? clips[c - 1].chunk : nullptr;
+    }
 
     // A channel that is not playing, growing the pool when all are busy; -1 when none can be had.
     int FreeChannel() {
@@ -43,12 +45,14 @@ struct SdlAudioDevice::Mixer {
 
 namespace {
 
-int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
 class SdlAudioSource : public IAudioSource {
-public:
+  public:
     explicit SdlAudioSource(std::shared_ptr<SdlAudioDevice::Mixer> m) : mixer_(std::move(m)) {}
     ~SdlAudioSource() override { Stop(); }
 
@@ -96,7 +100,7 @@ public:
     }
     bool IsPlaying() const override { return Owns() && Mix_Playing(channel_) != 0; }
 
-private:
+  private:
     // True while the channel this source last started has not been taken by another source.
     bool Owns() const {
         return mixer_->open && channel_ >= 0 && static_cast<size_t>(channel_) < mixer_->owner.size() &&
@@ -184,6 +188,8 @@ void SdlAudioDevice::Update(float dt) {
     if (silent_) silent_->Update(dt);
 }
 
-int SdlAudioDevice::ChannelCount() const { return static_cast<int>(mixer_->owner.size()); }
+int SdlAudioDevice::ChannelCount() const {
+    return static_cast<int>(mixer_->owner.size());
+}
 
 }  // namespace zavrik

@@ -19,7 +19,7 @@ namespace zavrik {
 class NullAudioDevice;
 
 class SdlAudioDevice : public IAudioDevice {
-public:
+  public:
     // `soundFolders` are searched in order for "<name>.wav". Starts SDL's audio subsystem when it is
     // not running and opens the default output (44.1 kHz stereo).
     explicit SdlAudioDevice(std::vector<std::string> soundFolders = detail::DefaultSoundFolders());
@@ -42,7 +42,7 @@ public:
 
     struct Mixer;
 
-private:
+  private:
     std::shared_ptr<Mixer> mixer_;
     std::unique_ptr<NullAudioDevice> silent_;
     bool ownsAudioSubsystem_ = false;

@@ -34,10 +34,12 @@ SdlHaptics::SdlHaptics() {
         effect_ = SDL_HapticNewEffect(device_, &e);
         if (effect_ >= 0) mode_ = Mode::Constant;
     }
-    if (mode_ == Mode::None && SDL_HapticRumbleSupported(device_) == SDL_TRUE && SDL_HapticRumbleInit(device_) == 0)
+    if (mode_ == Mode::None && SDL_HapticRumbleSupported(device_) == SDL_TRUE &&
+        SDL_HapticRumbleInit(device_) == 0)
         mode_ = Mode::Rumble;
-    if (mode_ == Mode::None) log::Info("Haptic device {} has neither a constant effect nor rumble",
-                                       SDL_HapticName(0) ? SDL_HapticName(0) : "?");
+    if (mode_ == Mode::None)
+        log::Info("Haptic device {} has neither a constant effect nor rumble",
+                  SDL_HapticName(0) ? SDL_HapticName(0) : "?");
 }
 
 SdlHaptics::~SdlHaptics() {
@@ -53,7 +55,8 @@ void SdlHaptics::Pulse(float amplitude, float, float durationSeconds) {
     // NaN fails both comparisons and so counts as nothing.
     if (!(amplitude > 0) || !(durationSeconds > 0)) return;
     float a = std::min(amplitude, 1.0f);
-    auto ms = static_cast<Uint32>(std::clamp(std::lround(std::min(durationSeconds, 10.0f) * 1000.0f), 1L, 10000L));
+    auto ms =
+        static_cast<Uint32>(std::clamp(std::lround(std::min(durationSeconds, 10.0f) * 1000.0f), 1L, 10000L));
     if (mode_ == Mode::Constant) {
         SDL_HapticEffect e{};
         e.type = SDL_HAPTIC_CONSTANT;
@@ -61,7 +64,8 @@ void SdlHaptics::Pulse(float amplitude, float, float durationSeconds) {
         e.constant.direction.dir[0] = 1;
         e.constant.length = ms;
         e.constant.level = static_cast<Sint16>(std::lround(a * 32767.0f));
-        if (SDL_HapticUpdateEffect(device_, effect_, &e) != 0 || SDL_HapticRunEffect(device_, effect_, 1) != 0)
+        if (SDL_HapticUpdateEffect(device_, effect_, &e) != 0 ||
+            SDL_HapticRunEffect(device_, effect_, 1) != 0)
             log::Debug("Haptic pulse failed: {}", SDL_GetError());
     } else {
         if (SDL_HapticRumblePlay(device_, a, ms) != 0) log::Debug("Haptic rumble failed: {}", SDL_GetError());

@@ -10,7 +10,7 @@ struct _SDL_Haptic;
 namespace zavrik {
 
 class SdlHaptics : public IHaptics {
-public:
+  public:
     // Starts SDL's haptic subsystem when it is not running and opens the first device, if any.
     SdlHaptics();
     ~SdlHaptics() override;
@@ -22,7 +22,7 @@ public:
     // Out-of-range values are clamped; a pulse of no strength or no length does nothing.
     void Pulse(float amplitude, float frequency, float durationSeconds) override;
 
-private:
+  private:
     enum class Mode { None, Constant, Rumble };
     _SDL_Haptic* device_ = nullptr;
     Mode mode_ = Mode::None;

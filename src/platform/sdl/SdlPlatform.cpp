@@ -55,7 +55,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const platform::RunOptions& opt
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
         // Keep the aspect on a screen smaller than the window.
-        float fit = std::min({1.0f, usable.w * 0.95f / static_cast<float>(w), usable.h * 0.95f / static_cast<float>(h)});
+        float fit = std::min(
+            {1.0f, usable.w * 0.95f / static_cast<float>(w), usable.h * 0.95f / static_cast<float>(h)});
         w = std::max(1, static_cast<int>(std::lround(w * fit)));
         h = std::max(1, static_cast<int>(std::lround(h * fit)));
     }
@@ -66,7 +67,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const platform::RunOptions& opt
     p->windowId_ = SDL_GetWindowID(p->window_);
 
     Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!options.softwareRenderer) p->sdlRenderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!options.softwareRenderer)
+        p->sdlRenderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!p->sdlRenderer_) {
         if (!options.softwareRenderer) log::Warn("No GPU renderer ({}); drawing in software", SDL_GetError());
         p->sdlRenderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -129,9 +131,13 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
             background_ = false;
             SetPaused(false);
             break;
-        case SDL_APP_LOWMEMORY: log::Warn("The system is low on memory"); break;
+        case SDL_APP_LOWMEMORY:
+            log::Warn("The system is low on memory");
+            break;
         case SDL_APP_TERMINATING:
-        case SDL_QUIT: RequestQuit(); break;
+        case SDL_QUIT:
+            RequestQuit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != windowId_) break;
             switch (e.window.event) {
@@ -146,14 +152,18 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
                     minimized_ = false;
                     if (!background_) SetPaused(false);
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!minimized_ && !background_) SetPaused(false);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -209,16 +219,23 @@ void SdlPlatform::PumpEvents(Input& input) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
-                input.Push({T::Down, 0, WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                input.Push(
+                    {T::Down, 0,
+                     WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
-                input.Push({T::Up, 0, WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                input.Push(
+                    {T::Up, 0,
+                     WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                input.Push({T::Move, 0, WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                input.Push(
+                    {T::Move, 0,
+                     WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -236,11 +253,15 @@ void SdlPlatform::PumpEvents(Input& input) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && onBack_)
+                if (e.key.repeat == 0 &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && onBack_)
                     onBack_();
                 break;
-            case SDL_RENDER_DEVICE_RESET: renderer_->ReloadTextures(); break;
-            default: break;
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_->ReloadTextures();
+                break;
+            default:
+                break;
         }
     }
     if (cancelPointers_.exchange(false)) CancelPointers(input);

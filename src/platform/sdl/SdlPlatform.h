@@ -58,9 +58,9 @@ struct RunOptions {
     int width = 540, height = 960;  // window size in points; shrunk to fit a smaller screen
     std::string title = "Zavrik";
     bool vsync = true;
-    int fpsCap = 60;          // frames per second at most (0: only vsync limits)
-    int backgroundFps = 10;   // frames per second while minimised or in the background
-    float maxDeltaTime = 0.25f;  // BeginFrame never reports a longer frame (after a stall)
+    int fpsCap = 60;                // frames per second at most (0: only vsync limits)
+    int backgroundFps = 10;         // frames per second while minimised or in the background
+    float maxDeltaTime = 0.25f;     // BeginFrame never reports a longer frame (after a stall)
     bool softwareRenderer = false;  // SDL's software renderer instead of the GPU one
     bool audio = true;              // false: a silent NullAudioDevice
     std::vector<std::string> soundFolders = detail::DefaultSoundFolders();
@@ -78,10 +78,11 @@ std::string DefaultDataFolder();
 }  // namespace platform
 
 class SdlPlatform {
-public:
+  public:
     // Opens the window, renderer, sound device and haptics. Null when SDL's video cannot start or no
     // window or renderer can be made (`error` says why), or when another SdlPlatform exists.
-    static std::unique_ptr<SdlPlatform> Create(const platform::RunOptions& options, std::string* error = nullptr);
+    static std::unique_ptr<SdlPlatform> Create(const platform::RunOptions& options,
+                                               std::string* error = nullptr);
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -126,7 +127,7 @@ public:
 
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     explicit SdlPlatform(const platform::RunOptions& options);
     static int EventFilter(void* self, SDL_Event* e);
     void OnLifecycleEvent(const SDL_Event& e);

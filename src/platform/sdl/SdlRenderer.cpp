@@ -16,16 +16,24 @@
 namespace zavrik {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
-SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 constexpr int kMaxFontPixels = 512;
 constexpr size_t kMaxOpenFonts = 48;
 
-int FontPixels(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kMaxFontPixels); }
+int FontPixels(float fontSize) {
+    return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kMaxFontPixels);
+}
 
-int OutlinePixels(int px) { return std::max(1, static_cast<int>(std::lround(px * 0.08f))); }
+int OutlinePixels(int px) {
+    return std::max(1, static_cast<int>(std::lround(px * 0.08f)));
+}
 
 struct CachedText {
     SDL_Texture* texture = nullptr;  // null for text that renders to nothing (spaces only)
@@ -156,7 +164,8 @@ struct SdlRenderer::Impl {
                 int x = static_cast<int>(std::lround((contentW - widths[i]) * hf));
                 int y = static_cast<int>(i) * skip;
                 if (ofont) {
-                    if (SDL_Surface* o = TTF_RenderUTF8_Blended(ofont, lines[i].c_str(), {oc.r, oc.g, oc.b, 255})) {
+                    if (SDL_Surface* o =
+                            TTF_RenderUTF8_Blended(ofont, lines[i].c_str(), {oc.r, oc.g, oc.b, 255})) {
                         SDL_Rect d{x, y, o->w, o->h};
                         SDL_SetSurfaceBlendMode(o, SDL_BLENDMODE_BLEND);
                         SDL_BlitSurface(o, nullptr, canvas, &d);
@@ -209,7 +218,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
         std::error_code ec;
         if (std::filesystem::is_regular_file(c, ec)) {
             impl_->fontPath = c;
-            impl_->fontIsBold = std::filesystem::path(c).filename().string().find("Bold") != std::string::npos;
+            impl_->fontIsBold =
+                std::filesystem::path(c).filename().string().find("Bold") != std::string::npos;
             break;
         }
     }
@@ -223,8 +233,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
 
 SdlRenderer::~SdlRenderer() = default;
 
-const std::string& SdlRenderer::FontPath() const { return impl_->fontPath; }
-size_t SdlRenderer::CachedTextRuns() const { return impl_->texts.Size(); }
+const std::string& SdlRenderer::FontPath() const {
+    return impl_->fontPath;
+}
+size_t SdlRenderer::CachedTextRuns() const {
+    return impl_->texts.Size();
+}
 
 TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int& height) {
     auto& I = *impl_;
@@ -284,7 +298,8 @@ Vec2 SdlRenderer::MeasureText(const std::string& text, float fontSize, bool bold
             for (unsigned char c : l) cps += (c & 0xC0) != 0x80;
             longest = std::max(longest, cps);
         }
-        return {0.55f * fontSize * static_cast<float>(longest), 1.2f * fontSize * static_cast<float>(lines.size())};
+        return {0.55f * fontSize * static_cast<float>(longest),
+                1.2f * fontSize * static_cast<float>(lines.size())};
     }
     auto lines = detail::BreakLines(text, 0, [](std::string_view) { return 0.0f; });
     float w = 0;
@@ -333,11 +348,11 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
                 v.color = SDL_Color{255, 0, 255, v.color.a};
                 I.placeholderVerts.push_back(v);
             }
-            SDL_RenderGeometry(r, nullptr, I.placeholderVerts.data(), static_cast<int>(I.placeholderVerts.size()),
-                               nullptr, 0);
+            SDL_RenderGeometry(r, nullptr, I.placeholderVerts.data(),
+                               static_cast<int>(I.placeholderVerts.size()), nullptr, 0);
         } else {
-            SDL_RenderGeometry(r, batch.tex, I.verts.data(), static_cast<int>(I.verts.size()), I.batchIdx.data(),
-                               static_cast<int>(I.batchIdx.size()));
+            SDL_RenderGeometry(r, batch.tex, I.verts.data(), static_cast<int>(I.verts.size()),
+                               I.batchIdx.data(), static_cast<int>(I.batchIdx.size()));
         }
         I.batchIdx.clear();
         batch.open = false;
@@ -353,7 +368,8 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
             return true;
         }
         int x0 = static_cast<int>(std::floor(c.clipX)), y0 = static_cast<int>(std::floor(c.clipY));
-        int x1 = static_cast<int>(std::ceil(c.clipX + c.clipW)), y1 = static_cast<int>(std::ceil(c.clipY + c.clipH));
+        int x1 = static_cast<int>(std::ceil(c.clipX + c.clipW)),
+            y1 = static_cast<int>(std::ceil(c.clipY + c.clipH));
         if (x1 <= x0 || y1 <= y0) return false;
         SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
         if (!clipOn || !SDL_RectEquals(&rect, &clipRect)) {

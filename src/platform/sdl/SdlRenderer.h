@@ -29,7 +29,7 @@ struct SdlRendererOptions {
 };
 
 class SdlRenderer : public IRenderer {
-public:
+  public:
     // Draws with `renderer`, which it does not own and which must outlive it.
     explicit SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options = {});
     ~SdlRenderer() override;
@@ -64,7 +64,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
     SdlRendererOptions options_;
     bool suspended_ = false;
