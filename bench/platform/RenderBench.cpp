@@ -20,7 +20,8 @@ std::string WriteAtlas() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_RGBA32);
     for (int i = 0; i < 16; ++i) {
         SDL_Rect r{(i % 4) * 128 + 8, (i / 4) * 128 + 8, 112, 112};
-        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, Uint8(40 + i * 13), Uint8(200 - i * 9), Uint8(90 + i * 7), 255));
+        SDL_FillRect(s, &r,
+                     SDL_MapRGBA(s->format, Uint8(40 + i * 13), Uint8(200 - i * 9), Uint8(90 + i * 7), 255));
     }
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
@@ -42,15 +43,18 @@ void BuildFrame(DrawList& list, TextureHandle atlas, Vec2 screen, float t) {
             const float uvs[4][2] = {{u0, v0}, {u0 + 0.25f, v0}, {u0 + 0.25f, v0 + 0.25f}, {u0, v0 + 0.25f}};
             for (int k = 0; k < 4; ++k) {
                 float x = corners[k][0], y = corners[k][1];
-                v[k] = {{cx + ox + x * c - y * s, cy + oy + x * s + y * c}, {uvs[k][0], uvs[k][1]}, Color::White()};
+                v[k] = {{cx + ox + x * c - y * s, cy + oy + x * s + y * c},
+                        {uvs[k][0], uvs[k][1]},
+                        Color::White()};
             }
             static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
             list.AddTriangles(0, cy, atlas, v, 4, idx, 6);
         }
     }
     for (int i = 0; i < 40; ++i)
-        list.AddText(1, 0, TextRun{"Level " + std::to_string(i), 22, Color::White(), 10.0f, i * 22.0f, 200, 22,
-                                   TextAlign::MiddleLeft});
+        list.AddText(1, 0,
+                     TextRun{"Level " + std::to_string(i), 22, Color::White(), 10.0f, i * 22.0f, 200, 22,
+                             TextAlign::MiddleLeft});
     list.Sort();
 }
 

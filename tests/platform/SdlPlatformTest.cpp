@@ -227,6 +227,45 @@ TEST_F(SdlPlatformTest, ServicesAndFrameTime) {
     EXPECT_FALSE(test::OpenWindow(test::SmallWindow())) << "only one window at a time";
 }
 
+TEST_F(SdlPlatformTest, FrameCapHoldsTheRateAndSlowsInTheBackground) {
+    sdl.reset();
+    auto opts = test::SmallWindow();
+    opts.fpsCap = 30;
+    opts.backgroundFps = 10;
+    sdl = test::OpenWindow(opts);
+    ASSERT_TRUE(sdl);
+    DrawList list;
+    auto elapsedMs = [&](int frames) {
+        sdl->EndFrame(list);  // the first frame sets the pace
+        Uint32 start = SDL_GetTicks();
+        for (int i = 0; i < frames; ++i) sdl->EndFrame(list);
+        return static_cast<int>(SDL_GetTicks() - start);
+    };
+    EXPECT_GE(elapsedMs(6), 170) << "6 frames at 30 fps take 200 ms";
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_GE(elapsedMs(3), 260) << "3 frames at 10 fps take 300 ms";
+}
+
+TEST(SdlPlatformNoVideo, FailsWithTheReason) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "no_such_video", 1);
+    std::string error;
+    log::Capture logs;
+    auto sdl = test::OpenWindow(test::SmallWindow(), &error);
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(sdl);
+    EXPECT_NE(error.find("no_such_video"), std::string::npos) << error;
+    EXPECT_TRUE(logs.Contains("The window cannot be opened"));
+    // A failed attempt leaves nothing behind: the next window opens.
+    if (std::getenv("DISPLAY")) {
+        EXPECT_TRUE(test::OpenWindow(test::SmallWindow()));
+    }
+}
+
 TEST(SdlPlatformDataFolder, IsThePerUserPreferenceFolder) {
     TempDir dir;
     const char* old = std::getenv("XDG_DATA_HOME");
