@@ -63,10 +63,13 @@ public:
     Parser(std::string_view file, std::vector<std::string>& problems, std::set<std::string>& failed)
         : file_(file), problems_(problems), failed_(failed) {}
 
+    // A value that could not be read: the rules skip its top-level field.
     void Problem(const std::string& path, const std::string& what) {
-        problems_.push_back(file_ + ": " + path + ": " + what);
+        Note(path, what);
         failed_.insert(TopField(path));
     }
+    // A problem that leaves the values usable (an unknown member).
+    void Note(const std::string& path, const std::string& what) { problems_.push_back(file_ + ": " + path + ": " + what); }
 
     // An object with exactly these members (names starting with "_" are comments).
     bool Members(const json& j, const std::string& path, std::initializer_list<std::string_view> keys) {
@@ -79,7 +82,7 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (!k.empty() && k[0] == '_') continue;
-            if (std::find(keys.begin(), keys.end(), k) == keys.end()) Problem(Join(path, k), "unknown field");
+            if (std::find(keys.begin(), keys.end(), k) == keys.end()) Note(Join(path, k), "unknown field");
         }
         return true;
     }
@@ -347,7 +350,7 @@ public:
         if (Use("dataChars") && Use("enemyIDs")) Characters();
         if (Use("treeDatas")) Tree();
         if (Use("listQuest")) Quests();
-        if (Use("dailyRewards") && Use("dataChars")) DailyRewards();
+        if (Use("dailyRewards")) DailyRewards();
         if (Use("dataShadows")) Shadows();
         return std::move(problems_);
     }
@@ -416,7 +419,9 @@ private:
                 Problem(path, "lvMin {} is greater than lvMax {}", r.lvMin, r.lvMax);
                 continue;
             }
-            if (r.lvMin > next) {
+            if (r.lvMin == next + 1) {
+                Problem(path, "level {} is not covered (this row starts at {})", next, r.lvMin);
+            } else if (r.lvMin > next) {
                 Problem(path, "levels {} to {} are not covered (this row starts at {})", next, r.lvMin - 1, r.lvMin);
             } else if (r.lvMin < next) {
                 Problem(path, "overlaps the rows before it (level {} is already covered)", r.lvMin);
@@ -547,7 +552,7 @@ private:
             if (r.id != static_cast<int32_t>(i) + 1) Problem(path + ".id", "{} should be day {}", r.id, i + 1);
             if (r.reward == 0) {
                 if (r.count < 1) Problem(path + ".count", "{} gold must be at least 1", r.count);
-            } else if (!d_.GetCharactorDataById(r.reward)) {
+            } else if (Use("dataChars") && !d_.GetCharactorDataById(r.reward)) {
                 Problem(path + ".reward", "{} is not a character id in dataChars (0 pays gold)", r.reward);
             }
         }

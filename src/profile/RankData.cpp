@@ -6,10 +6,24 @@
 #include "engine/Log.h"
 
 namespace zavrik {
+namespace {
 
-RankData RankData::Parse(std::string_view text) {
-    RankData rank;
-    std::vector<RankItem> weakestFirst;
+// Splits "name,country,point"; false when the line is not exactly that.
+bool ParseLine(std::string_view line, RankItem& item) {
+    size_t c1 = line.find(',');
+    size_t c2 = c1 == std::string_view::npos ? c1 : line.find(',', c1 + 1);
+    if (c2 == std::string_view::npos || line.find(',', c2 + 1) != std::string_view::npos) return false;
+    item.name = std::string(line.substr(0, c1));
+    item.country = std::string(line.substr(c1 + 1, c2 - c1 - 1));
+    std::string_view point = line.substr(c2 + 1);
+    auto res = std::from_chars(point.data(), point.data() + point.size(), item.point);
+    return !item.name.empty() && !item.country.empty() && !point.empty() && res.ec == std::errc() &&
+           res.ptr == point.data() + point.size();
+}
+
+// Calls f(lineNumber, line) for every line; a final line end does not start another line.
+template <typename F>
+void ForEachLine(std::string_view text, F f) {
     size_t pos = 0;
     int lineNo = 0;
     while (pos <= text.size()) {
@@ -19,26 +33,55 @@ RankData RankData::Parse(std::string_view text) {
         ++lineNo;
         pos = last ? text.size() + 1 : end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() && last) break;  // the end of a text with a final line end
+        if (line.empty() && last) break;
+        f(lineNo, line);
+    }
+}
 
-        size_t c1 = line.find(',');
-        size_t c2 = c1 == std::string_view::npos ? c1 : line.find(',', c1 + 1);
-        bool ok = c2 != std::string_view::npos && line.find(',', c2 + 1) == std::string_view::npos;
+}  // namespace
+
+std::vector<std::string> RankData::Check(std::string_view text, std::string_view fileName) {
+    std::vector<std::string> problems;
+    std::string file(fileName);
+    size_t count = 0;
+    int32_t lastPoint = 0;
+    int lastLine = 0;
+    ForEachLine(text, [&](int lineNo, std::string_view line) {
         RankItem item;
-        if (ok) {
-            item.name = std::string(line.substr(0, c1));
-            item.country = std::string(line.substr(c1 + 1, c2 - c1 - 1));
-            std::string_view point = line.substr(c2 + 1);
-            auto res = std::from_chars(point.data(), point.data() + point.size(), item.point);
-            ok = !item.name.empty() && !item.country.empty() && !point.empty() && res.ec == std::errc() &&
-                 res.ptr == point.data() + point.size();
+        if (line.empty()) {
+            problems.push_back(file + ": line " + std::to_string(lineNo) + ": empty line");
+            return;
         }
-        if (!ok) {
+        if (!ParseLine(line, item)) {
+            problems.push_back(file + ": line " + std::to_string(lineNo) + ": expected name,country,point but found \"" +
+                               std::string(line) + "\"");
+            return;
+        }
+        if (count > 0 && item.point < lastPoint)
+            problems.push_back(file + ": line " + std::to_string(lineNo) + ": point " + std::to_string(item.point) +
+                               " is below line " + std::to_string(lastLine) + "'s " + std::to_string(lastPoint) +
+                               " (the table goes from the weakest opponent to the strongest)");
+        ++count;
+        lastPoint = item.point;
+        lastLine = lineNo;
+    });
+    if (count < kMinEntries)
+        problems.push_back(file + ": holds " + std::to_string(count) + " opponents; the ladder needs at least " +
+                           std::to_string(kMinEntries));
+    return problems;
+}
+
+RankData RankData::Parse(std::string_view text) {
+    std::vector<RankItem> weakestFirst;
+    ForEachLine(text, [&](int lineNo, std::string_view line) {
+        RankItem item;
+        if (!ParseLine(line, item)) {
             log::Warn("[RankData] line {} skipped: expected name,country,point but found \"{}\"", lineNo, line);
-            continue;
+            return;
         }
         weakestFirst.push_back(std::move(item));
-    }
+    });
+    RankData rank;
     rank.datas.assign(std::make_move_iterator(weakestFirst.rbegin()), std::make_move_iterator(weakestFirst.rend()));
     return rank;
 }

@@ -24,6 +24,12 @@ struct RankData {
     // allowed. A line that is not two non-empty fields and a decimal integer, separated by ",", is
     // skipped and logged with its line number.
     static RankData Parse(std::string_view text);
+    // Every problem of a table text, each naming the file and the line: lines that are not
+    // "name,country,point", empty lines, points that fall from one line to the next (the table goes
+    // from the weakest opponent to the strongest), fewer than kMinEntries opponents.
+    static std::vector<std::string> Check(std::string_view text, std::string_view fileName);
+    // The ladder screen reads the six best entries.
+    static constexpr size_t kMinEntries = 6;
     // Reads the table file; an unreadable file gives an empty ladder (logged).
     static RankData LoadFile(const std::string& path);
     // The shipped table, assets/data/rank.txt.
