@@ -5,14 +5,10 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
-
-AssetStaticController*& Registered() {
-    static AssetStaticController* instance = nullptr;
-    return instance;
-}
 
 // Countries with a flag picture: the ladder's and those of the device-language table.
 constexpr const char* kFlagCodes[] = {
@@ -27,15 +23,30 @@ constexpr const char* kBonusIconNames[] = {"HEART", "LEVEL_MAX", "EXP_X2", "BOOM
 
 }  // namespace
 
-AssetStaticController::AssetStaticController() {
-    if (!Registered()) Registered() = this;
+AssetStaticController* AssetStaticController::Instance() {
+    World* w = World::CurrentOrNull();
+    if (!w) return nullptr;
+    if (auto* a = w->GetService<AssetStaticController>()) return a;
+    auto* found = w->FindObjectOfType<AssetStaticController>(true);
+    if (found) w->SetService(found);
+    return found;
 }
 
-AssetStaticController::~AssetStaticController() {
-    if (Registered() == this) Registered() = nullptr;
+void AssetStaticController::Awake() {
+    World& w = world();
+    AssetStaticController* other = w.GetService<AssetStaticController>();
+    if (other && other != this) {
+        duplicate_ = true;
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    w.SetService(this);
+    w.DontDestroyOnLoad(gameObject());
 }
 
-AssetStaticController* AssetStaticController::Instance() { return Registered(); }
+void AssetStaticController::OnDestroy() {
+    if (!duplicate_) world().ClearService(this);
+}
 
 void AssetStaticController::LoadShipped() {
     std::string path = std::string(ZAVRIK_ASSET_DIR) + "/data/usernames.txt";

@@ -2,6 +2,8 @@
 // Shared pictures (dino icons and avatars, bonus icons, country flags) and the list of random player
 // names. A picture is referred to by its resource path ("Flags/US"); its name is the last part of
 // the path ("US"). The pictures themselves come with the art; until then the look-ups answer paths.
+// A behaviour on a process-wide object: the first one registers with the world and survives scene
+// unloads, a second one destroys its own object.
 
 #include <cstdint>
 #include <map>
@@ -10,20 +12,20 @@
 #include <vector>
 
 #include "battle/GameEnums.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
 
 namespace zavrik {
 
 using SpriteRef = std::string;
 
-class AssetStaticController {
+class AssetStaticController : public Behaviour {
 public:
-    AssetStaticController();
-    ~AssetStaticController();
+    AssetStaticController() = default;
     AssetStaticController(const AssetStaticController&) = delete;
     AssetStaticController& operator=(const AssetStaticController&) = delete;
 
-    // The controller of the process (the first one made), or nullptr.
+    // The controller of the current world (found in the scene on first use), or nullptr.
     static AssetStaticController* Instance();
 
     // Authored fields.
@@ -41,8 +43,8 @@ public:
     // The shipped authored values: the name list of assets/data/usernames.txt and the picture paths
     // of the twelve species, the five bonuses and the country flags.
     void LoadShipped();
-    // Splits the name list and builds the flag map.
-    void Start();
+    // Splits the name list and builds the flag map (runs as the behaviour's Start).
+    void Start() override;
     void InitCountryFlag();
 
     // A random name, or "" when the list is empty.
@@ -57,8 +59,14 @@ public:
 
     static std::string SpriteName(const SpriteRef& sprite);
 
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     static SpriteRef ByIndex(const std::vector<SpriteRef>& list, int32_t index);
+
+    bool duplicate_ = false;
 };
 
 }  // namespace zavrik

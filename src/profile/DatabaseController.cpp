@@ -7,16 +7,13 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
+#include "services/NimbCommon.h"
 
 namespace zavrik {
 namespace {
-
-DatabaseController*& Registered() {
-    static DatabaseController* instance = nullptr;
-    return instance;
-}
 
 std::string NowStamp() { return Clock().Now().Format(kInstantPattern); }
 
@@ -43,19 +40,37 @@ std::vector<T>& Ensure(std::optional<std::vector<T>>& list) {
 
 }  // namespace
 
-DatabaseController::DatabaseController()
-    : rankAssetPath_(RankData::ShippedPath()),
-      ownRandom_(static_cast<uint64_t>(Clock().UtcNow().UnixMilliseconds())) {
-    if (!Registered()) Registered() = this;
+DatabaseController* DatabaseController::Instance() {
+    World* w = World::CurrentOrNull();
+    if (!w) return nullptr;
+    if (auto* s = w->GetService<DatabaseController>()) return s;
+    auto* found = w->FindObjectOfType<DatabaseController>(true);
+    if (found) w->SetService(found);
+    return found;
 }
 
-DatabaseController::~DatabaseController() {
-    if (Registered() == this) Registered() = nullptr;
+Random& DatabaseController::DefaultRandom() { return random_ ? *random_ : NimbCommon::random(); }
+
+void DatabaseController::Awake() {
+    World& w = world();
+    DatabaseController* other = w.GetService<DatabaseController>();
+    if (other && other != this) {
+        duplicate_ = true;
+        log::Warn("[DatabaseController] a second store was made; it destroys itself");
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    w.SetService(this);
+    w.DontDestroyOnLoad(gameObject());
 }
 
-DatabaseController* DatabaseController::Instance() { return Registered(); }
+void DatabaseController::Start() {
+    if (!duplicate_ && !loaded_) Load();
+}
 
-Random& DatabaseController::DefaultRandom() { return random_ ? *random_ : ownRandom_; }
+void DatabaseController::OnDestroy() {
+    if (!duplicate_) world().ClearService(this);
+}
 
 // ---- life cycle ----
 
@@ -73,12 +88,13 @@ void DatabaseController::Load() {
     _user = loaded ? std::move(*loaded) : UserData{};
     if (!_user.kills) _user.kills.emplace();
 
-    _rank = RankData::LoadFile(rankAssetPath_);
+    _rank = RankData::LoadFile(rankAssetPath_.empty() ? RankData::ShippedPath() : rankAssetPath_);
     if (_user.rank <= 0) {
         _user.rank = static_cast<int32_t>(_rank.datas.size());
-        _user.country = deviceCountry_ ? deviceCountry_() : std::string("US");
+        _user.country = deviceCountry_ ? deviceCountry_() : NimbCommon::GetDeviceCountryCode();
     }
     RepairLists();
+    loaded_ = true;
 }
 
 void DatabaseController::RepairLists() {
@@ -118,7 +134,7 @@ std::string DatabaseController::SerializeUser() {
 }
 
 bool DatabaseController::SaveUser() {
-    if (savingStopped_) return false;
+    if (savingStopped_ || !loaded_) return false;
     try {
         UserDataJson::Write(_user, writer_);
         return FileHelper::WriteTextToFile(kUserFileName, writer_.Text());
@@ -166,7 +182,8 @@ void DatabaseController::ClearData() {
 // ---- profile operations ----
 
 void DatabaseController::NotifyGoldChanged() {
-    if (goldChanged_) goldChanged_(_user.gold);
+    World* w = gameObject() ? &world() : World::CurrentOrNull();
+    if (w) w->events().Dispatch(kGoldChangedEvent, _user.gold);
 }
 
 void DatabaseController::UpdateGold(double add) {

@@ -4,6 +4,13 @@
 // offers one operation per kind of change; an operation marked "saves" writes the whole file at
 // once (atomically, through FileHelper). Everything else reads `_user` and changes it only through
 // these operations. Single-threaded: call it from the main thread only.
+//
+// It is a behaviour on a process-wide object: the first one registers itself with the world and
+// survives scene unloads, a second one destroys its own object. It loads at Start (or when Load is
+// called first) and saves when the app goes to the background, quits, or the store is disabled;
+// before it has loaded it never saves, so a store that dies early cannot overwrite the file with
+// an empty profile. The new gold balance goes out as event 1 of the world's event bus (payload: the
+// balance as a double).
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +19,7 @@
 #include <vector>
 
 #include "battle/GamePlayData.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "profile/BlindBoxCount.h"
 #include "profile/RankData.h"
@@ -23,7 +31,7 @@ namespace zavrik {
 // Kills of a run per enemy level, in first-kill order.
 using KillsByLevel = std::vector<std::pair<int32_t, double>>;
 
-class DatabaseController {
+class DatabaseController : public Behaviour {
 public:
     static constexpr const char* kUserFileName = "user.dino";
     static constexpr const char* kDailyQuestFileName = "dailyquest.dino";
@@ -32,12 +40,13 @@ public:
     static constexpr int32_t kCounterKills = 2;
     static constexpr int32_t kCounterAds = 3;
 
-    DatabaseController();
-    ~DatabaseController();
+    static constexpr int32_t kGoldChangedEvent = 1;
+
+    DatabaseController() = default;
     DatabaseController(const DatabaseController&) = delete;
     DatabaseController& operator=(const DatabaseController&) = delete;
 
-    // The store of the process (the first one made), or nullptr.
+    // The store of the current world (found in the scene on first use), or nullptr.
     static DatabaseController* Instance();
 
     UserData _user;
@@ -50,16 +59,14 @@ public:
     const GamePlayData* GetGamePlayData() const { return data_; }
     // The ladder table file (default: the shipped assets/data/rank.txt).
     void SetRankAssetPath(std::string path) { rankAssetPath_ = std::move(path); }
-    // Where the device's two-letter country code comes from (default "US").
+    // Where the device's two-letter country code comes from (default: the system language's).
     void SetDeviceCountrySource(std::function<std::string()> source) { deviceCountry_ = std::move(source); }
     // Where the advertising layer's count of rewarded advertisements today comes from (default: the
     // profile's own counter 3).
     void SetRewardedAdsCountSource(std::function<double()> source) { rewardedAdsCount_ = std::move(source); }
     // Clears the engine's key-value preference store (used by ClearData).
     void SetClearPreferences(std::function<void()> clear) { clearPreferences_ = std::move(clear); }
-    // Hears every gold change with the new balance.
-    void SetGoldChangedListener(std::function<void(double)> listener) { goldChanged_ = std::move(listener); }
-    // The generator of the operations that draw when no generator is passed.
+    // The generator of the operations that draw when no generator is passed (default: the world's).
     void SetRandom(Random* random) { random_ = random; }
 
     // ---- life cycle ----
@@ -67,16 +74,18 @@ public:
     // "user.dino.unreadable-<yyyyMMddHHmmss>" and a fresh profile starts), repairs missing lists,
     // builds the ladder and places a new player at its bottom.
     void Load();
+    bool IsLoaded() const { return loaded_; }
     // Gives the profile one quest record per quest of `data` (stamped yesterday 00:00:00, so all are
     // claimable) unless it already has as many as `data` lists. Not saved here.
     void InitCheckData(const GamePlayData& data);
     // Writes the profile. Errors are logged and swallowed; returns whether the text is on disk.
     bool SaveUser();
-    // The app goes to the background (`paused` true) or comes back.
-    void OnApplicationPause(bool paused);
-    void OnApplicationQuit();
-    // The store is disabled.
-    void OnDisable();
+    // The app goes to the background (`paused` true: stamps lastSignout and saves) or comes back.
+    void OnApplicationPause(bool paused) override;
+    // Stamps lastSignout and saves.
+    void OnApplicationQuit() override;
+    // Saves.
+    void OnDisable() override;
     void UpdateLogoutTime();
     void UpdateSigninTime();
     // Empties "user.dino" and "dailyquest.dino"; the next start begins with a fresh profile. The
@@ -147,6 +156,11 @@ public:
     // The profile text as SaveUser writes it.
     std::string SerializeUser();
 
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
 private:
     void BackUpUnreadable(const std::string& reason);
     void RepairLists();
@@ -161,10 +175,10 @@ private:
     std::function<std::string()> deviceCountry_;
     std::function<double()> rewardedAdsCount_;
     std::function<void()> clearPreferences_;
-    std::function<void(double)> goldChanged_;
     Random* random_ = nullptr;
-    Random ownRandom_;
     JsonTextWriter writer_;
+    bool loaded_ = false;
+    bool duplicate_ = false;
     bool savingStopped_ = false;
 };
 

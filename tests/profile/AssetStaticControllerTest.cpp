@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "engine/World.h"
 #include "profile/AssetStaticController.h"
 
 using namespace zavrik;
 
 TEST(AssetStaticController, PictureLookUpsFallBackToTheFirstOrTheDefault) {
-    AssetStaticController a;
+    World world;
+    AssetStaticController& a = *world.CreateObject("Assets")->AddComponent<AssetStaticController>();
+    world.CreateObject("Assets2")->AddComponent<AssetStaticController>();
+    world.Step(0.02f);
+    EXPECT_EQ(world.Find("Assets2"), nullptr) << "a second copy destroys itself";
     a.sprDinoIcon = {"Dino/Icon/1", "Dino/Icon/2", "Dino/Icon/3"};
     a.sprBonusIcon = {"Bonus/HEART", "Bonus/LEVEL_MAX", "Bonus/EXP_X2", "Bonus/BOOM", "Bonus/IMMORTAL"};
     a.sprFlagDefault = "Flags/UNKNOWN";

@@ -6,6 +6,7 @@
 #include "engine/DateTime.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "profile/DatabaseController.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
@@ -22,19 +23,28 @@ protected:
         FileHelper::SetDataFolder(dir.path);
     }
     void TearDown() override {
-        store.reset();
+        Stop();
         SetClock(nullptr);
     }
 
-    // A store started the way the game starts it (device country "VN", the shipped ladder).
+    // A store started the way the game starts it (device country "VN", the shipped ladder), in a
+    // world of its own; a store started before is stopped first, as when the app quits.
     DatabaseController& Start() {
-        store = std::make_unique<DatabaseController>();
+        Stop();
+        world = std::make_unique<World>(1);
+        world->events().AddListener(DatabaseController::kGoldChangedEvent, [this](const BusEvent& e) {
+            goldHeard.push_back(std::any_cast<double>(e.data));
+        });
+        store = world->CreateObject("DatabaseController")->AddComponent<DatabaseController>();
         store->SetGamePlayData(&data);
         store->SetDeviceCountrySource([] { return std::string("VN"); });
-        store->SetGoldChangedListener([this](double g) { goldHeard.push_back(g); });
         store->SetRandom(&random);
         store->Load();
         return *store;
+    }
+    void Stop() {
+        store = nullptr;
+        world.reset();
     }
     void WriteProfile(const std::string& text) { ASSERT_EQ(files::WriteAtomic(UserFile(), text), ""); }
     std::string UserFile() const { return dir.File("user.dino"); }
@@ -52,7 +62,8 @@ protected:
     GamePlayData data = GamePlayData::LoadShipped();
     Random random{42};
     std::vector<double> goldHeard;
-    std::unique_ptr<DatabaseController> store;
+    std::unique_ptr<World> world;
+    DatabaseController* store = nullptr;
 };
 
 }  // namespace
@@ -121,6 +132,7 @@ TEST_F(StoreTest, AnUnreadableProfileIsKeptBesideTheFreshOne) {
     EXPECT_EQ(files::ReadAll(kept).value_or(""), broken) << "the save does not touch the kept copy";
 
     // Another unreadable file in the same second gets its own name.
+    Stop();
     WriteProfile("[]");
     Start();
     EXPECT_EQ(files::ReadAll(kept + "-2").value_or(""), "[]");
@@ -162,6 +174,31 @@ TEST_F(StoreTest, AFailedSaveIsSwallowedAndTheNextOneTriesAgain) {
     std::filesystem::create_directories(dir.path);
     EXPECT_TRUE(s.SaveUser());
     EXPECT_EQ(Saved().gold, 12);
+}
+
+TEST_F(StoreTest, OneStorePerProcessAndNoSaveBeforeItHasLoaded) {
+    WriteProfile(R"({"gold":40,"rank":9})");
+    World w(3);
+    auto* first = w.CreateObject("Store")->AddComponent<DatabaseController>();
+    EXPECT_EQ(DatabaseController::Instance(), first);
+    // Disabled before its first frame: it has not read the file, so it must not write it.
+    first->SetEnabled(false);
+    EXPECT_EQ(Saved().gold, 40);
+    first->SetEnabled(true);
+    w.Step(0.02f);
+    EXPECT_TRUE(first->IsLoaded()) << "loads at its first frame";
+    EXPECT_EQ(first->_user.gold, 40);
+
+    GameObject* second = w.CreateObject("Store2");
+    second->AddComponent<DatabaseController>();
+    w.Step(0.02f);
+    EXPECT_EQ(w.Find("Store2"), nullptr) << "a second store destroys its own object";
+    EXPECT_EQ(DatabaseController::Instance(), first);
+
+    w.UnloadScene();
+    EXPECT_EQ(DatabaseController::Instance(), first) << "survives scene changes";
+    first->UpdateGold(2);
+    EXPECT_EQ(Saved().gold, 42);
 }
 
 TEST_F(StoreTest, CharacterUnlockProgress) {
@@ -485,6 +522,7 @@ TEST_F(StoreTest, ResetAndClearTakeEffectAtTheNextStart) {
     EXPECT_EQ(files::ReadAll(UserFile()).value(), "") << "the quit save does not undo the reset";
     Start();
     EXPECT_EQ(user().gold, 0);
+    EXPECT_EQ(files::ReadAll(UserFile()).value(), "") << "the reset store saved nothing at its end";
 
     bool prefsCleared = false;
     store->SetClearPreferences([&] { prefsCleared = true; });
