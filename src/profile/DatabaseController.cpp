@@ -130,7 +130,7 @@ void DatabaseController::InitCheckData(const GamePlayData& data) {
 
 std::string DatabaseController::SerializeUser() {
     UserDataJson::Write(_user, writer_);
-    return writer_.Text();
+    return std::string(writer_.Text());
 }
 
 bool DatabaseController::SaveUser() {

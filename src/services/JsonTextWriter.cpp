@@ -12,12 +12,18 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendUnit(std::string& out, uint32_t unit) {
-    out += "\\u";
-    out += kHex[(unit >> 12) & 0xF];
-    out += kHex[(unit >> 8) & 0xF];
-    out += kHex[(unit >> 4) & 0xF];
-    out += kHex[unit & 0xF];
+// Output to a std::string with the writer's Put interface.
+struct StringOut {
+    std::string& s;
+    void Put(char c) { s += c; }
+    void Put(std::string_view v) { s.append(v); }
+};
+
+template <typename Out>
+void PutUnit(Out& out, uint32_t unit) {
+    char u[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                 kHex[unit & 0xF]};
+    out.Put(std::string_view(u, 6));
 }
 
 // Decodes one UTF-8 sequence at `s[i]`; returns the code point (U+FFFD for a bad sequence) and
@@ -66,59 +72,114 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-}  // namespace
-
-void JsonTextWriter::AppendDouble(std::string& out, double value) {
+template <typename Out>
+void WriteDouble(Out& out, double value) {
     if (!std::isfinite(value)) {
-        out += "0.0";
+        out.Put("0.0");
+        return;
+    }
+    char buf[64];
+    // Whole numbers below 1e15 (most counters and balances) are their integer digits plus ".0".
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        if (value == 0 && std::signbit(value)) {
+            out.Put("-0.0");
+            return;
+        }
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
+        out.Put(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+        out.Put(".0");
         return;
     }
     // The shortest round-trip digits in scientific form: "-d.ddde+XX".
-    char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-    bool negative = !sci.empty() && sci[0] == '-';
-    if (negative) sci.remove_prefix(1);
-    size_t ePos = sci.find('e');
-    std::string digits;
-    for (char ch : sci.substr(0, ePos))
-        if (ch != '.') digits += ch;
+    const char* p = buf;
+    const char* end = res.ptr;
+    if (*p == '-') {
+        out.Put('-');
+        ++p;
+    }
+    char digits[32];
+    size_t nd = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[nd++] = *p;
     int exponent = 0;
-    std::string_view expText = sci.substr(ePos + 1);
-    if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
-    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+    if (p < end) {
+        ++p;  // 'e'
+        if (*p == '+') ++p;
+        std::from_chars(p, end, exponent);
+    }
 
-    if (negative) out += '-';
-    size_t start = out.size();
     if (exponent > -5 && exponent < 15) {
         if (exponent >= 0) {
             size_t intLen = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= intLen) {
-                out += digits;
-                out.append(intLen - digits.size(), '0');
+            if (nd <= intLen) {
+                out.Put(std::string_view(digits, nd));
+                for (size_t k = nd; k < intLen; ++k) out.Put('0');
+                out.Put(".0");
             } else {
-                out.append(digits, 0, intLen);
-                out += '.';
-                out.append(digits, intLen, std::string::npos);
+                out.Put(std::string_view(digits, intLen));
+                out.Put('.');
+                out.Put(std::string_view(digits + intLen, nd - intLen));
             }
         } else {
-            out += "0.";
-            out.append(static_cast<size_t>(-exponent - 1), '0');
-            out += digits;
+            out.Put("0.");
+            for (int k = 0; k < -exponent - 1; ++k) out.Put('0');
+            out.Put(std::string_view(digits, nd));
         }
-    } else {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1, std::string::npos);
-        }
-        out += 'E';
-        out += exponent < 0 ? '-' : '+';
-        int mag = std::abs(exponent);
-        if (mag < 10) out += '0';
-        out += std::to_string(mag);
+        return;
     }
-    if (out.find_first_of(".E", start) == std::string::npos) out += ".0";
+    out.Put(digits[0]);
+    if (nd > 1) {
+        out.Put('.');
+        out.Put(std::string_view(digits + 1, nd - 1));
+    }
+    out.Put('E');
+    out.Put(exponent < 0 ? '-' : '+');
+    int mag = std::abs(exponent);
+    if (mag < 10) out.Put('0');
+    auto er = std::to_chars(buf, buf + sizeof buf, mag);
+    out.Put(std::string_view(buf, static_cast<size_t>(er.ptr - buf)));
+}
+
+template <typename Out>
+void WriteString(Out& out, std::string_view utf8) {
+    out.Put('"');
+    size_t i = 0;
+    while (i < utf8.size()) {
+        // A run of printable characters that need no escape goes in at once.
+        size_t run = i;
+        while (run < utf8.size()) {
+            unsigned char c = static_cast<unsigned char>(utf8[run]);
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+            ++run;
+        }
+        out.Put(utf8.substr(i, run - i));
+        i = run;
+        if (i == utf8.size()) break;
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == '"' || c == '\\') {
+            out.Put('\\');
+            out.Put(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        uint32_t cp = DecodeUtf8(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            PutUnit(out, 0xD800 + (cp >> 10));
+            PutUnit(out, 0xDC00 + (cp & 0x3FF));
+        } else {
+            PutUnit(out, cp);
+        }
+    }
+    out.Put('"');
+}
+
+}  // namespace
+
+void JsonTextWriter::AppendDouble(std::string& out, double value) {
+    StringOut o{out};
+    WriteDouble(o, value);
 }
 
 std::string JsonTextWriter::FormatDouble(double value) {
@@ -128,33 +189,15 @@ std::string JsonTextWriter::FormatDouble(double value) {
 }
 
 void JsonTextWriter::AppendString(std::string& out, std::string_view utf8) {
-    out += '"';
-    size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        uint32_t cp = DecodeUtf8(utf8, i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            AppendUnit(out, 0xD800 + (cp >> 10));
-            AppendUnit(out, 0xDC00 + (cp & 0x3FF));
-        } else {
-            AppendUnit(out, cp);
-        }
-    }
-    out += '"';
+    StringOut o{out};
+    WriteString(o, utf8);
 }
 
 void JsonTextWriter::BeforeValue() {
     if (stack_.empty()) return;
     Frame& f = stack_.back();
     if (f.isArray) {
-        if (f.count++ > 0) out_ += ',';
+        if (f.count++ > 0) Put(',');
     } else {
         assert(keyPending_ && "JsonTextWriter: a value inside an object needs Key() first");
         keyPending_ = false;
@@ -163,66 +206,76 @@ void JsonTextWriter::BeforeValue() {
 
 void JsonTextWriter::BeginObject() {
     BeforeValue();
-    out_ += '{';
+    Put('{');
     stack_.push_back({false, 0, {}});
 }
 
 void JsonTextWriter::EndObject() {
     assert(!stack_.empty() && !stack_.back().isArray && "JsonTextWriter: EndObject without BeginObject");
     stack_.pop_back();
-    out_ += '}';
+    Put('}');
 }
 
 void JsonTextWriter::BeginArray() {
     BeforeValue();
-    out_ += '[';
+    Put('[');
     stack_.push_back({true, 0, {}});
 }
 
 void JsonTextWriter::EndArray() {
     assert(!stack_.empty() && stack_.back().isArray && "JsonTextWriter: EndArray without BeginArray");
     stack_.pop_back();
-    out_ += ']';
+    Put(']');
 }
 
 void JsonTextWriter::Key(std::string_view name) {
     assert(!stack_.empty() && !stack_.back().isArray && "JsonTextWriter: Key() outside an object");
     Frame& f = stack_.back();
-    if (f.count++ > 0) out_ += ',';
+    if (f.count++ > 0) Put(',');
     f.key = name;
-    AppendString(out_, name);
-    out_ += ':';
+    WriteString(*this, name);
+    Put(':');
     keyPending_ = true;
 }
 
 void JsonTextWriter::Int(int64_t value) {
     BeforeValue();
-    out_ += std::to_string(value);
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    Put(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
 }
 
 void JsonTextWriter::Double(double value) {
     if (!std::isfinite(value)) log::Error("[JsonTextWriter] {} is {}; written as 0", Path(), value);
     BeforeValue();
-    AppendDouble(out_, value);
+    WriteDouble(*this, value);
 }
 
 void JsonTextWriter::Bool(bool value) {
     BeforeValue();
-    out_ += value ? "true" : "false";
+    Put(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonTextWriter::String(std::string_view utf8) {
     BeforeValue();
-    AppendString(out_, utf8);
+    WriteString(*this, utf8);
 }
 
 void JsonTextWriter::Null() {
     BeforeValue();
-    out_ += "null";
+    Put("null");
+}
+
+std::string JsonTextWriter::Take() {
+    buf_.resize(len_);
+    len_ = 0;
+    stack_.clear();
+    keyPending_ = false;
+    return std::move(buf_);
 }
 
 void JsonTextWriter::Clear() {
-    out_.clear();
+    len_ = 0;
     stack_.clear();
     keyPending_ = false;
 }

@@ -12,8 +12,10 @@
 // asserts in development builds.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <vector>
 
 namespace zavrik {
@@ -24,7 +26,8 @@ public:
     void EndObject();
     void BeginArray();
     void EndArray();
-    // The name of the next member of the current object.
+    // The name of the next member of the current object. The text of `name` must stay valid until
+    // the member's value is written (string literals always are).
     void Key(std::string_view name);
 
     void Int(int64_t value);
@@ -33,8 +36,10 @@ public:
     void String(std::string_view utf8);
     void Null();
 
-    const std::string& Text() const { return out_; }
-    std::string Take() { return std::move(out_); }
+    // The text so far (valid until the next write).
+    std::string_view Text() const { return {buf_.data(), len_}; }
+    std::string Take();
+    // Starts a new text; the buffer is kept, so a writer used again does not allocate.
     void Clear();
 
     // The double rule above, for a finite value (a non-finite one gives "0.0").
@@ -44,16 +49,27 @@ public:
     // Appends `utf8` as a quoted, escaped JSON string.
     static void AppendString(std::string& out, std::string_view utf8);
 
+    // Raw output (used by the number and string rules).
+    char* Grow(size_t n) {
+        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n + 256));
+        char* p = buf_.data() + len_;
+        len_ += n;
+        return p;
+    }
+    void Put(char c) { *Grow(1) = c; }
+    void Put(std::string_view s) { std::memcpy(Grow(s.size()), s.data(), s.size()); }
+
 private:
     struct Frame {
         bool isArray;
         int count;
-        std::string key;  // last member name (objects), for log messages
+        std::string_view key;  // last member name (objects), for log messages
     };
     void BeforeValue();
     std::string Path() const;
 
-    std::string out_;
+    std::string buf_;  // storage; the text is its first len_ characters
+    size_t len_ = 0;
     std::vector<Frame> stack_;
     bool keyPending_ = false;
 };
