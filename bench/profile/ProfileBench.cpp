@@ -27,15 +27,17 @@ UserData LargeProfile() {
     u.country = "DE";
     u.lastSignin = u.lastSignout = "20260310153000";
     for (int i = 1; i <= 1000; ++i) u.kills->push_back({i, static_cast<double>((i * 7919) % 50000 + 1)});
-    for (int i = 0; i < 200; ++i) u.skins->push_back({1001 + i, 1 + i % 4, i % 3 ? 100.0 : 37.5, 12.5 + (i % 10) * 1.5 + i * 0.01, 1 + i % 10, false});
+    for (int i = 0; i < 200; ++i)
+        u.skins->push_back(
+            {1001 + i, 1 + i % 4, i % 3 ? 100.0 : 37.5, 12.5 + (i % 10) * 1.5 + i * 0.01, 1 + i % 10, false});
     u.quests = std::vector<UserQuest>{};
     for (int i = 1; i <= 7; ++i) u.quests->push_back({i, "20260310120000"});
     for (int i = 1; i <= 3; ++i) u.questInfo->push_back({i, 17.0 * i, "20260310"});
     for (int i = 1; i <= 5; ++i) u.bonusItems->push_back({i, i * 3});
     for (int i = 1; i <= 50; ++i) u.userBlindBox->push_back({i, static_cast<double>(i * 3)});
     for (int i = 1; i <= 5; ++i) u.userBlindBoxPlayAds->push_back({i, i, "20260310120000"});
-    u.onineRewards = std::vector<RewardData>{{BonusType::MONEY, 1000}, {BonusType::MONEY, 2000},
-                                             {BonusType::HEART, 2}, {BonusType::BOOM, 1}};
+    u.onineRewards = std::vector<RewardData>{
+        {BonusType::MONEY, 1000}, {BonusType::MONEY, 2000}, {BonusType::HEART, 2}, {BonusType::BOOM, 1}};
     return u;
 }
 

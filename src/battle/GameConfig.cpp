@@ -15,16 +15,22 @@ GameConfig::TimePlaySource& Source() {
 
 int32_t ToInt32(double v) {
     if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
 }  // namespace
 
-void GameConfig::SetTimePlaySource(TimePlaySource source) { Source() = std::move(source); }
+void GameConfig::SetTimePlaySource(TimePlaySource source) {
+    Source() = std::move(source);
+}
 
-double GameConfig::GetTimePlay() { return Source() ? Source()() : 0.0; }
+double GameConfig::GetTimePlay() {
+    return Source() ? Source()() : 0.0;
+}
 
 void GameConfig::LogD1(const std::string& name, const EventParams& parameters) {
     if (GetTimePlay() <= 86400.0) Analytics().Log(name + "_d1", parameters);

@@ -10,7 +10,7 @@
 namespace zavrik {
 
 class GameConfig {
-public:
+  public:
     static constexpr float TIME_IMMORTAL_REVIVE = 2.0f;     // s of invulnerability after a revive
     static constexpr float TIME_BONUS_MIN = 10.0f;          // s, lower bound before the next bonus pickup
     static constexpr float TIME_BONUS_MAX = 15.0f;          // s, upper bound

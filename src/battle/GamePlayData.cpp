@@ -11,8 +11,10 @@ namespace {
 // A double truncated toward zero into int32, saturating instead of overflowing.
 int32_t TruncateToInt32(double v) {
     if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
@@ -109,7 +111,8 @@ int32_t GamePlayData::GetEnemyLoopNumber(int32_t enemyLV) const {
     return FloorDiv(enemyLV - 1, static_cast<int32_t>(enemyIDs.size()));
 }
 
-const DataBonusRate* GamePlayData::GetBonusType(bool isHeartMax, BonusType curBonusType, Random& random) const {
+const DataBonusRate* GamePlayData::GetBonusType(bool isHeartMax, BonusType curBonusType,
+                                                Random& random) const {
     // At most a handful of rows: a fixed buffer keeps the choice free of heap allocation.
     constexpr size_t kMaxCandidates = 32;
     const DataBonusRate* candidates[kMaxCandidates];

@@ -27,9 +27,9 @@ struct DataByPlayerLv {
 // One kind of in-run bonus.
 struct DataBonusRate {
     BonusType bonusType = BonusType::NONE;
-    float rate = 0;     // relative weight in the random choice
-    float time = 0;     // seconds of effect; 0 or less: acts at once
-    std::string desc;   // may hold "{0}" for the duration
+    float rate = 0;    // relative weight in the random choice
+    float time = 0;    // seconds of effect; 0 or less: acts at once
+    std::string desc;  // may hold "{0}" for the duration
 
     // `desc` with every "{0}" replaced by `time` rounded to a whole number, when `time` > 0;
     // otherwise `desc` unchanged.
@@ -44,7 +44,7 @@ struct DataCharactor {
     int32_t condition = 0;
     std::string charName;
     int32_t levelMax = 1;
-    std::string icon;  // picture resource path
+    std::string icon;        // picture resource path
     float bonusExpBase = 0;  // percent at upgrade level 1
     float kBonusExp = 0;     // percent per level above 1
     int32_t price = 0;       // gold to unlock
@@ -54,7 +54,9 @@ struct DataCharactor {
     std::string name;
 
     // Experience bonus in percent at upgrade level `level` (12.5 means +12.5 %).
-    float GetExpBonus(int32_t level) const { return bonusExpBase + kBonusExp * static_cast<float>(level - 1); }
+    float GetExpBonus(int32_t level) const {
+        return bonusExpBase + kBonusExp * static_cast<float>(level - 1);
+    }
     // Gold to go from `level` to `level` + 1.
     float GetPriceUpgrade(int32_t level) const { return priceBase + kPrice * static_cast<float>(level); }
 };
@@ -72,7 +74,7 @@ struct DataTree {
     float GetReward(int32_t index) const { return At(rewards, index); }
     float GetTime(int32_t index) const { return At(times, index); }
 
-private:
+  private:
     static float At(const std::vector<float>& list, int32_t index);
 };
 
@@ -81,10 +83,10 @@ struct DataQuest {
     int32_t id = 0;
     GameQuest typeQuest = GameQuest::NONE;
     std::string des;
-    int32_t condition = 0;                 // target count (VIEW_ADS, TOTAL_KILL)
+    int32_t condition = 0;                  // target count (VIEW_ADS, TOTAL_KILL)
     BonusType typeBonus = BonusType::NONE;  // NONE: gold
-    int32_t count = 0;                     // reward amount
-    bool isAds = false;                    // claimed by watching an advertisement
+    int32_t count = 0;                      // reward amount
+    bool isAds = false;                     // claimed by watching an advertisement
 };
 
 // One day of the daily login reward.
@@ -106,17 +108,17 @@ struct DataShadow {
 // A tuning table that cannot be used; what() lists every problem, one per line, each naming the file,
 // the field and the row.
 class DataError : public std::runtime_error {
-public:
+  public:
     DataError(std::string message, std::vector<std::string> problems)
         : std::runtime_error(std::move(message)), problems_(std::move(problems)) {}
     const std::vector<std::string>& problems() const { return problems_; }
 
-private:
+  private:
     std::vector<std::string> problems_;
 };
 
 class GamePlayData {
-public:
+  public:
     float dTmax = 0;
     float dTmin = 0;
     float tFrenzy = 0;

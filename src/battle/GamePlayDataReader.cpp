@@ -21,10 +21,14 @@ std::string Join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
-std::string Row(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Row(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 // The top-level field a path belongs to ("listT[2].lvMin" -> "listT").
-std::string TopField(const std::string& path) { return path.substr(0, path.find_first_of(".[")); }
+std::string TopField(const std::string& path) {
+    return path.substr(0, path.find_first_of(".["));
+}
 
 template <typename E>
 struct EnumName {
@@ -33,8 +37,8 @@ struct EnumName {
 };
 
 constexpr EnumName<BonusType> kBonusNames[] = {
-    {"NONE", BonusType::NONE},         {"HEART", BonusType::HEART}, {"LEVEL_MAX", BonusType::LEVEL_MAX},
-    {"EXP_X2", BonusType::EXP_X2},     {"BOOM", BonusType::BOOM},   {"IMMORTAL", BonusType::IMMORTAL},
+    {"NONE", BonusType::NONE},     {"HEART", BonusType::HEART}, {"LEVEL_MAX", BonusType::LEVEL_MAX},
+    {"EXP_X2", BonusType::EXP_X2}, {"BOOM", BonusType::BOOM},   {"IMMORTAL", BonusType::IMMORTAL},
     {"MONEY", BonusType::MONEY},
 };
 constexpr EnumName<FrenzyType> kFrenzyNames[] = {
@@ -59,7 +63,7 @@ std::string NameOf(const EnumName<E> (&names)[N], E v) {
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view file, std::vector<std::string>& problems, std::set<std::string>& failed)
         : file_(file), problems_(problems), failed_(failed) {}
 
@@ -69,12 +73,15 @@ public:
         failed_.insert(TopField(path));
     }
     // A problem that leaves the values usable (an unknown member).
-    void Note(const std::string& path, const std::string& what) { problems_.push_back(file_ + ": " + path + ": " + what); }
+    void Note(const std::string& path, const std::string& what) {
+        problems_.push_back(file_ + ": " + path + ": " + what);
+    }
 
     // An object with exactly these members (names starting with "_" are comments).
     bool Members(const json& j, const std::string& path, std::initializer_list<std::string_view> keys) {
         if (!j.is_object()) {
-            Problem(path.empty() ? "(top level)" : path, fmt::format("expected an object, found {}", Found(j)));
+            Problem(path.empty() ? "(top level)" : path,
+                    fmt::format("expected an object, found {}", Found(j)));
             return false;
         }
         for (std::string_view k : keys)
@@ -191,7 +198,8 @@ public:
     }
 
     template <typename E, size_t N>
-    void Enum(const json& obj, const std::string& path, const char* key, const EnumName<E> (&names)[N], E& out) {
+    void Enum(const json& obj, const std::string& path, const char* key, const EnumName<E> (&names)[N],
+              E& out) {
         auto it = obj.find(key);
         if (it == obj.end()) return;
         EnumValue(*it, Join(path, key), names, out);
@@ -214,7 +222,7 @@ public:
         }
     }
 
-private:
+  private:
     static std::string Found(const json& j) {
         if (j.is_string()) return "the text " + j.dump();
         if (j.is_number()) return "the number " + j.dump();
@@ -237,17 +245,19 @@ void ReadLevelRow(Parser& p, const json& j, const std::string& path, DataByPlaye
 void ReadTable(Parser& p, const json& root, GamePlayData& d) {
     const std::string top;
     if (!p.Members(root, top,
-                   {"dTmax",        "dTmin",          "tFrenzy",       "listT",         "listK",
-                    "streakGrowth", "streakTStart",   "streakTMin",    "streakTGround", "mPoint",
-                    "startPoint",   "kKill",          "startKill",     "growthKill",    "killRequireMax",
-                    "levelBoss",    "enemyIDs",       "bonusRates",    "frenzies",      "expMeatPercentLv",
-                    "dataChars",    "treeDatas",      "listQuest",     "dailyRewards",  "levelBonus",
-                    "minBonusCount", "maxBonusCount", "minBonus",      "maxBonus",      "dataShadows"}))
+                   {"dTmax",         "dTmin",         "tFrenzy",    "listT",         "listK",
+                    "streakGrowth",  "streakTStart",  "streakTMin", "streakTGround", "mPoint",
+                    "startPoint",    "kKill",         "startKill",  "growthKill",    "killRequireMax",
+                    "levelBoss",     "enemyIDs",      "bonusRates", "frenzies",      "expMeatPercentLv",
+                    "dataChars",     "treeDatas",     "listQuest",  "dailyRewards",  "levelBonus",
+                    "minBonusCount", "maxBonusCount", "minBonus",   "maxBonus",      "dataShadows"}))
         return;
     p.Float(root, top, "dTmax", d.dTmax);
     p.Float(root, top, "dTmin", d.dTmin);
     p.Float(root, top, "tFrenzy", d.tFrenzy);
-    auto levelRow = [&](const json& j, const std::string& path, DataByPlayerLv& r) { ReadLevelRow(p, j, path, r); };
+    auto levelRow = [&](const json& j, const std::string& path, DataByPlayerLv& r) {
+        ReadLevelRow(p, j, path, r);
+    };
     p.List(root, top, "listT", d.listT, levelRow);
     p.List(root, top, "listK", d.listK, levelRow);
     p.Float(root, top, "streakGrowth", d.streakGrowth);
@@ -263,35 +273,38 @@ void ReadTable(Parser& p, const json& root, GamePlayData& d) {
     p.Int(root, top, "levelBoss", d.levelBoss);
     p.List(root, top, "enemyIDs", d.enemyIDs,
            [&](const json& j, const std::string& path, int32_t& v) { p.IntValue(j, path, v); });
-    p.List(root, top, "bonusRates", d.bonusRates, [&](const json& j, const std::string& path, DataBonusRate& r) {
-        if (!p.Members(j, path, {"bonusType", "rate", "time", "desc"})) return;
-        p.Enum(j, path, "bonusType", kBonusNames, r.bonusType);
-        p.Float(j, path, "rate", r.rate);
-        p.Float(j, path, "time", r.time);
-        p.String(j, path, "desc", r.desc);
+    p.List(root, top, "bonusRates", d.bonusRates,
+           [&](const json& j, const std::string& path, DataBonusRate& r) {
+               if (!p.Members(j, path, {"bonusType", "rate", "time", "desc"})) return;
+               p.Enum(j, path, "bonusType", kBonusNames, r.bonusType);
+               p.Float(j, path, "rate", r.rate);
+               p.Float(j, path, "time", r.time);
+               p.String(j, path, "desc", r.desc);
+           });
+    p.List(root, top, "frenzies", d.frenzies, [&](const json& j, const std::string& path, FrenzyType& v) {
+        p.EnumValue(j, path, kFrenzyNames, v);
     });
-    p.List(root, top, "frenzies", d.frenzies,
-           [&](const json& j, const std::string& path, FrenzyType& v) { p.EnumValue(j, path, kFrenzyNames, v); });
     p.Float(root, top, "expMeatPercentLv", d.expMeatPercentLv);
-    p.List(root, top, "dataChars", d.dataChars, [&](const json& j, const std::string& path, DataCharactor& c) {
-        if (!p.Members(j, path,
-                       {"id", "quality", "condition", "charName", "levelMax", "icon", "bonusExpBase", "kBonusExp",
-                        "price", "priceBase", "kPrice", "percentPer", "name"}))
-            return;
-        p.Int(j, path, "id", c.id);
-        p.Int(j, path, "quality", c.quality);
-        p.Int(j, path, "condition", c.condition);
-        p.String(j, path, "charName", c.charName);
-        p.Int(j, path, "levelMax", c.levelMax);
-        p.String(j, path, "icon", c.icon);
-        p.Float(j, path, "bonusExpBase", c.bonusExpBase);
-        p.Float(j, path, "kBonusExp", c.kBonusExp);
-        p.Int(j, path, "price", c.price);
-        p.Float(j, path, "priceBase", c.priceBase);
-        p.Float(j, path, "kPrice", c.kPrice);
-        p.Float(j, path, "percentPer", c.percentPer);
-        p.String(j, path, "name", c.name);
-    });
+    p.List(root, top, "dataChars", d.dataChars,
+           [&](const json& j, const std::string& path, DataCharactor& c) {
+               if (!p.Members(j, path,
+                              {"id", "quality", "condition", "charName", "levelMax", "icon", "bonusExpBase",
+                               "kBonusExp", "price", "priceBase", "kPrice", "percentPer", "name"}))
+                   return;
+               p.Int(j, path, "id", c.id);
+               p.Int(j, path, "quality", c.quality);
+               p.Int(j, path, "condition", c.condition);
+               p.String(j, path, "charName", c.charName);
+               p.Int(j, path, "levelMax", c.levelMax);
+               p.String(j, path, "icon", c.icon);
+               p.Float(j, path, "bonusExpBase", c.bonusExpBase);
+               p.Float(j, path, "kBonusExp", c.kBonusExp);
+               p.Int(j, path, "price", c.price);
+               p.Float(j, path, "priceBase", c.priceBase);
+               p.Float(j, path, "kPrice", c.kPrice);
+               p.Float(j, path, "percentPer", c.percentPer);
+               p.String(j, path, "name", c.name);
+           });
     if (auto it = root.find("treeDatas"); it != root.end()) {
         const std::string path = "treeDatas";
         if (p.Members(*it, path, {"prices", "rewards", "times", "bonus"})) {
@@ -303,7 +316,8 @@ void ReadTable(Parser& p, const json& root, GamePlayData& d) {
         }
     }
     p.List(root, top, "listQuest", d.listQuest, [&](const json& j, const std::string& path, DataQuest& q) {
-        if (!p.Members(j, path, {"id", "typeQuest", "des", "condition", "typeBonus", "count", "isAds"})) return;
+        if (!p.Members(j, path, {"id", "typeQuest", "des", "condition", "typeBonus", "count", "isAds"}))
+            return;
         p.Int(j, path, "id", q.id);
         p.Enum(j, path, "typeQuest", kQuestNames, q.typeQuest);
         p.String(j, path, "des", q.des);
@@ -324,19 +338,20 @@ void ReadTable(Parser& p, const json& root, GamePlayData& d) {
     p.Int(root, top, "maxBonusCount", d.maxBonusCount);
     p.Int(root, top, "minBonus", d.minBonus);
     p.Int(root, top, "maxBonus", d.maxBonus);
-    p.List(root, top, "dataShadows", d.dataShadows, [&](const json& j, const std::string& path, DataShadow& s) {
-        if (!p.Members(j, path, {"id", "rank", "size", "pos", "rotate"})) return;
-        p.Int(j, path, "id", s.id);
-        p.Int(j, path, "rank", s.rank);
-        p.Vector3(j, path, "size", s.size);
-        p.Vector3(j, path, "pos", s.pos);
-        p.Vector3(j, path, "rotate", s.rotate);
-    });
+    p.List(root, top, "dataShadows", d.dataShadows,
+           [&](const json& j, const std::string& path, DataShadow& s) {
+               if (!p.Members(j, path, {"id", "rank", "size", "pos", "rotate"})) return;
+               p.Int(j, path, "id", s.id);
+               p.Int(j, path, "rank", s.rank);
+               p.Vector3(j, path, "size", s.size);
+               p.Vector3(j, path, "pos", s.pos);
+               p.Vector3(j, path, "rotate", s.rotate);
+           });
 }
 
 // The rules, applied to a table that read without problems in the fields concerned.
 class Checker {
-public:
+  public:
     Checker(const GamePlayData& d, std::string_view file, const std::set<std::string>& skip)
         : d_(d), file_(file), skip_(skip) {}
 
@@ -355,7 +370,7 @@ public:
         return std::move(problems_);
     }
 
-private:
+  private:
     bool Use(const char* field) const { return skip_.count(field) == 0; }
 
     template <typename... Args>
@@ -391,15 +406,17 @@ private:
         AtLeast("levelBonus", d_.levelBonus, 0, true);
         AtLeast("expMeatPercentLv", d_.expMeatPercentLv, 0, true);
         if (Use("expMeatPercentLv") && d_.expMeatPercentLv > 1)
-            Problem("expMeatPercentLv", "{} is a share of one level and must be at most 1", d_.expMeatPercentLv);
+            Problem("expMeatPercentLv", "{} is a share of one level and must be at most 1",
+                    d_.expMeatPercentLv);
         AtLeast("minBonusCount", d_.minBonusCount, 1, false);
         if (Use("minBonusCount") && Use("maxBonusCount") && d_.minBonusCount >= d_.maxBonusCount)
-            Problem("maxBonusCount", "{} must be greater than minBonusCount {} (the upper bound is never drawn)",
+            Problem("maxBonusCount",
+                    "{} must be greater than minBonusCount {} (the upper bound is never drawn)",
                     d_.maxBonusCount, d_.minBonusCount);
         AtLeast("minBonus", d_.minBonus, 1, false);
         if (Use("minBonus") && Use("maxBonus") && d_.minBonus >= d_.maxBonus)
-            Problem("maxBonus", "{} must be greater than minBonus {} (the upper bound is never drawn)", d_.maxBonus,
-                    d_.minBonus);
+            Problem("maxBonus", "{} must be greater than minBonus {} (the upper bound is never drawn)",
+                    d_.maxBonus, d_.minBonus);
     }
 
     // Rows in level order that cover every level from 1 up, the last one open-ended.
@@ -422,7 +439,8 @@ private:
             if (r.lvMin == next + 1) {
                 Problem(path, "level {} is not covered (this row starts at {})", next, r.lvMin);
             } else if (r.lvMin > next) {
-                Problem(path, "levels {} to {} are not covered (this row starts at {})", next, r.lvMin - 1, r.lvMin);
+                Problem(path, "levels {} to {} are not covered (this row starts at {})", next, r.lvMin - 1,
+                        r.lvMin);
             } else if (r.lvMin < next) {
                 Problem(path, "overlaps the rows before it (level {} is already covered)", r.lvMin);
             }
@@ -455,7 +473,8 @@ private:
             const DataBonusRate& r = d_.bonusRates[i];
             std::string path = Row("bonusRates", i);
             if (r.bonusType == BonusType::NONE || r.bonusType == BonusType::MONEY)
-                Problem(path + ".bonusType", "{} is not an in-run bonus (HEART, LEVEL_MAX, EXP_X2, BOOM, IMMORTAL)",
+                Problem(path + ".bonusType",
+                        "{} is not an in-run bonus (HEART, LEVEL_MAX, EXP_X2, BOOM, IMMORTAL)",
                         NameOf(kBonusNames, r.bonusType));
             auto [it, fresh] = seen.emplace(r.bonusType, i);
             if (!fresh)
@@ -467,7 +486,8 @@ private:
             if (r.time > 0 && r.desc.find("{0}") == std::string::npos)
                 Problem(path + ".desc", "a timed bonus shows its duration: put {{0}} where the seconds go");
         }
-        if (!d_.bonusRates.empty() && !(sum > 0)) Problem("bonusRates", "every rate is 0; no bonus would ever drop");
+        if (!d_.bonusRates.empty() && !(sum > 0))
+            Problem("bonusRates", "every rate is 0; no bonus would ever drop");
         if (d_.bonusRates.empty()) Problem("bonusRates", "is empty");
     }
 
@@ -486,7 +506,8 @@ private:
             auto [it, fresh] = seen.emplace(c.id, i);
             if (!fresh) Problem(path + ".id", "{} repeats dataChars[{}]", c.id, it->second);
             if (c.id < 1000 || species.count(c.id % 1000) == 0)
-                Problem(path + ".id", "{} is not a form of any species in enemyIDs (form x 1000 + model id)", c.id);
+                Problem(path + ".id", "{} is not a form of any species in enemyIDs (form x 1000 + model id)",
+                        c.id);
             if (c.quality < 1) Problem(path + ".quality", "{} must be at least 1", c.quality);
             if (c.levelMax < 1) Problem(path + ".levelMax", "{} must be at least 1", c.levelMax);
             if (c.bonusExpBase < 0) Problem(path + ".bonusExpBase", "{} is negative", c.bonusExpBase);
@@ -501,7 +522,8 @@ private:
         for (size_t i = 0; i < d_.enemyIDs.size(); ++i) {
             int32_t base = 1000 + d_.enemyIDs[i];
             if (seen.count(base) == 0)
-                Problem("dataChars", "no row for the base form {} of enemyIDs[{}] = {}", base, i, d_.enemyIDs[i]);
+                Problem("dataChars", "no row for the base form {} of enemyIDs[{}] = {}", base, i,
+                        d_.enemyIDs[i]);
         }
     }
 
@@ -509,14 +531,16 @@ private:
         const DataTree& t = d_.treeDatas;
         if (t.prices.empty()) Problem("treeDatas.prices", "is empty");
         if (t.prices.size() != t.rewards.size() || t.prices.size() != t.times.size())
-            Problem("treeDatas", "prices, rewards and times must have the same length (they have {}, {} and {})",
+            Problem("treeDatas",
+                    "prices, rewards and times must have the same length (they have {}, {} and {})",
                     t.prices.size(), t.rewards.size(), t.times.size());
         for (size_t i = 0; i < t.prices.size(); ++i)
             if (t.prices[i] < 0) Problem(Row("treeDatas.prices", i), "{} is negative", t.prices[i]);
         for (size_t i = 0; i < t.rewards.size(); ++i)
             if (!(t.rewards[i] > 0)) Problem(Row("treeDatas.rewards", i), "{} must be above 0", t.rewards[i]);
         for (size_t i = 0; i < t.times.size(); ++i)
-            if (!(t.times[i] > 0)) Problem(Row("treeDatas.times", i), "{} seconds must be above 0", t.times[i]);
+            if (!(t.times[i] > 0))
+                Problem(Row("treeDatas.times", i), "{} seconds must be above 0", t.times[i]);
         if (t.bonus < 1) Problem("treeDatas.bonus", "{} must be at least 1", t.bonus);
     }
 
@@ -531,9 +555,11 @@ private:
             if (q.typeQuest == GameQuest::NONE) Problem(path + ".typeQuest", "NONE is not a quest kind");
             // The free-gold timer reads the claim time of the first quest.
             if (q.typeQuest == GameQuest::COIN_FREE && i != 0)
-                Problem(path + ".typeQuest", "a COIN_FREE quest must be the first row (its timer reads listQuest[0])");
+                Problem(path + ".typeQuest",
+                        "a COIN_FREE quest must be the first row (its timer reads listQuest[0])");
             bool counted = q.typeQuest == GameQuest::VIEW_ADS || q.typeQuest == GameQuest::TOTAL_KILL;
-            if (counted && q.condition < 1) Problem(path + ".condition", "{} must be at least 1", q.condition);
+            if (counted && q.condition < 1)
+                Problem(path + ".condition", "{} must be at least 1", q.condition);
             if (q.typeBonus == BonusType::MONEY)
                 Problem(path + ".typeBonus", "MONEY is not a quest reward; NONE pays gold");
             if (q.count < 1) Problem(path + ".count", "{} must be at least 1", q.count);
@@ -549,7 +575,8 @@ private:
         for (size_t i = 0; i < rows.size(); ++i) {
             const DataDailyReward& r = rows[i];
             std::string path = Row("dailyRewards", i);
-            if (r.id != static_cast<int32_t>(i) + 1) Problem(path + ".id", "{} should be day {}", r.id, i + 1);
+            if (r.id != static_cast<int32_t>(i) + 1)
+                Problem(path + ".id", "{} should be day {}", r.id, i + 1);
             if (r.reward == 0) {
                 if (r.count < 1) Problem(path + ".count", "{} gold must be at least 1", r.count);
             } else if (Use("dataChars") && !d_.GetCharactorDataById(r.reward)) {
@@ -628,8 +655,12 @@ GamePlayData GamePlayData::LoadFromFile(const std::string& path) {
     return std::move(r.data);
 }
 
-std::string GamePlayData::ShippedPath() { return std::string(ZAVRIK_ASSET_DIR) + "/data/gameplay.json"; }
+std::string GamePlayData::ShippedPath() {
+    return std::string(ZAVRIK_ASSET_DIR) + "/data/gameplay.json";
+}
 
-GamePlayData GamePlayData::LoadShipped() { return LoadFromFile(ShippedPath()); }
+GamePlayData GamePlayData::LoadShipped() {
+    return LoadFromFile(ShippedPath());
+}
 
 }  // namespace zavrik

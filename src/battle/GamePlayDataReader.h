@@ -18,7 +18,7 @@ struct GamePlayDataReadResult {
 };
 
 class GamePlayDataReader {
-public:
+  public:
     // Parses `text`; `fileName` starts every problem text. Unknown members are problems too (a
     // misspelt field would otherwise be silently ignored), except names starting with "_", which
     // are comments.

@@ -12,10 +12,10 @@ namespace {
 
 // Countries with a flag picture: the ladder's and those of the device-language table.
 constexpr const char* kFlagCodes[] = {
-    "AE", "AR", "AT", "AU", "BE", "BG", "BR", "BY", "CA", "CH", "CL", "CN", "CO", "CZ", "DE", "DK", "EE",
-    "EG", "ES", "FI", "FR", "GB", "GR", "HU", "ID", "IE", "IL", "IN", "IS", "IT", "JP", "KR", "LT", "LV",
-    "MA", "MX", "MY", "NG", "NL", "NO", "NZ", "PE", "PH", "PK", "PL", "PT", "RO", "RS", "RU", "SA", "SE",
-    "SG", "SI", "SK", "TH", "TR", "TW", "UA", "US", "VN", "ZA",
+    "AE", "AR", "AT", "AU", "BE", "BG", "BR", "BY", "CA", "CH", "CL", "CN", "CO", "CZ", "DE", "DK",
+    "EE", "EG", "ES", "FI", "FR", "GB", "GR", "HU", "ID", "IE", "IL", "IN", "IS", "IT", "JP", "KR",
+    "LT", "LV", "MA", "MX", "MY", "NG", "NL", "NO", "NZ", "PE", "PH", "PK", "PL", "PT", "RO", "RS",
+    "RU", "SA", "SE", "SG", "SI", "SK", "TH", "TR", "TW", "UA", "US", "VN", "ZA",
 };
 
 constexpr int kSpeciesCount = 12;
@@ -90,7 +90,8 @@ void AssetStaticController::Start() {
 
 void AssetStaticController::InitCountryFlag() {
     dictCountryFlag.clear();
-    for (const SpriteRef& s : sprCountryFlag) dictCountryFlag.emplace(SpriteName(s), s);  // duplicates skipped
+    for (const SpriteRef& s : sprCountryFlag)
+        dictCountryFlag.emplace(SpriteName(s), s);  // duplicates skipped
 }
 
 std::string AssetStaticController::GetUsernameRandom(Random& random) const {
@@ -100,7 +101,8 @@ std::string AssetStaticController::GetUsernameRandom(Random& random) const {
 
 SpriteRef AssetStaticController::GetSpriteFlag(std::string_view countryCode) const {
     std::string upper(countryCode);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     auto it = dictCountryFlag.find(upper);
     return it != dictCountryFlag.end() ? it->second : sprFlagDefault;
 }

@@ -20,7 +20,7 @@ namespace zavrik {
 using SpriteRef = std::string;
 
 class AssetStaticController : public Behaviour {
-public:
+  public:
     AssetStaticController() = default;
     AssetStaticController(const AssetStaticController&) = delete;
     AssetStaticController& operator=(const AssetStaticController&) = delete;
@@ -53,17 +53,19 @@ public:
     // element 0); an index past the end gives element 0; "" for an empty list.
     SpriteRef GetSpriteDino(int32_t index) const { return ByIndex(sprDinoIcon, index); }
     SpriteRef GetAvatarDino(int32_t index) const { return ByIndex(sprDinoAvatar, index); }
-    SpriteRef GetSpriteBonus(BonusType bType) const { return ByIndex(sprBonusIcon, static_cast<int32_t>(bType)); }
+    SpriteRef GetSpriteBonus(BonusType bType) const {
+        return ByIndex(sprBonusIcon, static_cast<int32_t>(bType));
+    }
     // The flag of the code (any letter case), or the default flag.
     SpriteRef GetSpriteFlag(std::string_view countryCode) const;
 
     static std::string SpriteName(const SpriteRef& sprite);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static SpriteRef ByIndex(const std::vector<SpriteRef>& list, int32_t index);
 
     bool duplicate_ = false;

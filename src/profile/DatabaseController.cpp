@@ -15,9 +15,13 @@
 namespace zavrik {
 namespace {
 
-std::string NowStamp() { return Clock().Now().Format(kInstantPattern); }
+std::string NowStamp() {
+    return Clock().Now().Format(kInstantPattern);
+}
 
-std::optional<DateTime> ParseInstant(const std::string& s) { return DateTime::ParseExact(s, kInstantPattern); }
+std::optional<DateTime> ParseInstant(const std::string& s) {
+    return DateTime::ParseExact(s, kInstantPattern);
+}
 
 // True when the instant stamp lies on today's calendar date (a stamp that does not parse is not).
 bool IsToday(const std::string& stamp) {
@@ -27,8 +31,10 @@ bool IsToday(const std::string& stamp) {
 
 int32_t ToInt32(double v) {
     if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
@@ -49,7 +55,9 @@ DatabaseController* DatabaseController::Instance() {
     return found;
 }
 
-Random& DatabaseController::DefaultRandom() { return random_ ? *random_ : NimbCommon::random(); }
+Random& DatabaseController::DefaultRandom() {
+    return random_ ? *random_ : NimbCommon::random();
+}
 
 void DatabaseController::Awake() {
     World& w = world();
@@ -111,8 +119,8 @@ void DatabaseController::BackUpUnreadable(const std::string& reason) {
     std::error_code ec;
     std::filesystem::rename(FileHelper::GetPath(kUserFileName), FileHelper::GetPath(name), ec);
     if (ec) {
-        log::Error("[DatabaseController] {} is not a profile ({}) and could not be kept as {}: {}", kUserFileName,
-                   reason, name, ec.message());
+        log::Error("[DatabaseController] {} is not a profile ({}) and could not be kept as {}: {}",
+                   kUserFileName, reason, name, ec.message());
         return;
     }
     log::Warn("[DatabaseController] {} is not a profile ({}); kept as {}, starting a fresh profile",
@@ -155,11 +163,17 @@ void DatabaseController::OnApplicationQuit() {
     SaveUser();
 }
 
-void DatabaseController::OnDisable() { SaveUser(); }
+void DatabaseController::OnDisable() {
+    SaveUser();
+}
 
-void DatabaseController::UpdateLogoutTime() { _user.lastSignout = NowStamp(); }
+void DatabaseController::UpdateLogoutTime() {
+    _user.lastSignout = NowStamp();
+}
 
-void DatabaseController::UpdateSigninTime() { _user.lastSignin = NowStamp(); }
+void DatabaseController::UpdateSigninTime() {
+    _user.lastSignin = NowStamp();
+}
 
 void DatabaseController::ResetData() {
     FileHelper::WriteTextToFile(kUserFileName, "");
@@ -277,7 +291,9 @@ void DatabaseController::UpdateLevel(int32_t skinId, int32_t level) {
     SaveUser();
 }
 
-void DatabaseController::SetCollectionNoSave(int32_t id) { _user.collection = (id - 1001) / 5; }
+void DatabaseController::SetCollectionNoSave(int32_t id) {
+    _user.collection = (id - 1001) / 5;
+}
 
 void DatabaseController::SetCollection(int32_t id) {
     SetCollectionNoSave(id);
@@ -315,7 +331,9 @@ void DatabaseController::OnlineRewardReceived() {
     SaveUser();
 }
 
-void DatabaseController::CreateOnlineReward() { CreateOnlineReward(DefaultRandom()); }
+void DatabaseController::CreateOnlineReward() {
+    CreateOnlineReward(DefaultRandom());
+}
 
 void DatabaseController::CreateOnlineReward(Random& random) {
     int32_t q = std::max(_user.stage, 1);
@@ -450,9 +468,13 @@ int32_t DatabaseController::GetItemCount(BonusType type) const {
     return 0;
 }
 
-std::vector<StorageBonus>& DatabaseController::GetStorageBonus() { return Ensure(_user.bonusItems); }
+std::vector<StorageBonus>& DatabaseController::GetStorageBonus() {
+    return Ensure(_user.bonusItems);
+}
 
-void DatabaseController::UpdateTutorial(int32_t /*type*/) { SaveUser(); }
+void DatabaseController::UpdateTutorial(int32_t /*type*/) {
+    SaveUser();
+}
 
 void DatabaseController::UpdateBlindBoxData(const std::vector<BlindBoxCount>& counts) {
     auto& list = Ensure(_user.userBlindBox);
@@ -475,7 +497,8 @@ double DatabaseController::GetBlindBoxByID(int32_t id) const {
 
 int32_t DatabaseController::GetBlindBoxPlayAdsCountByID(int32_t id) {
     auto& list = Ensure(_user.userBlindBoxPlayAds);
-    auto it = std::find_if(list.begin(), list.end(), [&](const UserBlindBoxPlayAds& b) { return b.id == id; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const UserBlindBoxPlayAds& b) { return b.id == id; });
     if (it == list.end() || it->lastPlay.empty()) return 0;
     if (IsToday(it->lastPlay)) return it->count;
     it->count = 0;
@@ -484,7 +507,8 @@ int32_t DatabaseController::GetBlindBoxPlayAdsCountByID(int32_t id) {
 
 void DatabaseController::UpdateBlindBoxPlayAdsCountByID(int32_t id) {
     auto& list = Ensure(_user.userBlindBoxPlayAds);
-    auto it = std::find_if(list.begin(), list.end(), [&](const UserBlindBoxPlayAds& b) { return b.id == id; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const UserBlindBoxPlayAds& b) { return b.id == id; });
     if (it == list.end()) {
         list.push_back({id, 0, ""});
         it = list.end() - 1;

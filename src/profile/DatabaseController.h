@@ -32,7 +32,7 @@ namespace zavrik {
 using KillsByLevel = std::vector<std::pair<int32_t, double>>;
 
 class DatabaseController : public Behaviour {
-public:
+  public:
     static constexpr const char* kUserFileName = "user.dino";
     static constexpr const char* kDailyQuestFileName = "dailyquest.dino";
     // Counter ids of `questInfo`.
@@ -156,12 +156,12 @@ public:
     // The profile text as SaveUser writes it.
     std::string SerializeUser();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void BackUpUnreadable(const std::string& reason);
     void RepairLists();
     QuestInfo& Counter(int32_t id, bool& created);

@@ -53,21 +53,22 @@ std::vector<std::string> RankData::Check(std::string_view text, std::string_view
             return;
         }
         if (!ParseLine(line, item)) {
-            problems.push_back(file + ": line " + std::to_string(lineNo) + ": expected name,country,point but found \"" +
-                               std::string(line) + "\"");
+            problems.push_back(file + ": line " + std::to_string(lineNo) +
+                               ": expected name,country,point but found \"" + std::string(line) + "\"");
             return;
         }
         if (count > 0 && item.point < lastPoint)
-            problems.push_back(file + ": line " + std::to_string(lineNo) + ": point " + std::to_string(item.point) +
-                               " is below line " + std::to_string(lastLine) + "'s " + std::to_string(lastPoint) +
+            problems.push_back(file + ": line " + std::to_string(lineNo) + ": point " +
+                               std::to_string(item.point) + " is below line " + std::to_string(lastLine) +
+                               "'s " + std::to_string(lastPoint) +
                                " (the table goes from the weakest opponent to the strongest)");
         ++count;
         lastPoint = item.point;
         lastLine = lineNo;
     });
     if (count < kMinEntries)
-        problems.push_back(file + ": holds " + std::to_string(count) + " opponents; the ladder needs at least " +
-                           std::to_string(kMinEntries));
+        problems.push_back(file + ": holds " + std::to_string(count) +
+                           " opponents; the ladder needs at least " + std::to_string(kMinEntries));
     return problems;
 }
 
@@ -76,13 +77,15 @@ RankData RankData::Parse(std::string_view text) {
     ForEachLine(text, [&](int lineNo, std::string_view line) {
         RankItem item;
         if (!ParseLine(line, item)) {
-            log::Warn("[RankData] line {} skipped: expected name,country,point but found \"{}\"", lineNo, line);
+            log::Warn("[RankData] line {} skipped: expected name,country,point but found \"{}\"", lineNo,
+                      line);
             return;
         }
         weakestFirst.push_back(std::move(item));
     });
     RankData rank;
-    rank.datas.assign(std::make_move_iterator(weakestFirst.rbegin()), std::make_move_iterator(weakestFirst.rend()));
+    rank.datas.assign(std::make_move_iterator(weakestFirst.rbegin()),
+                      std::make_move_iterator(weakestFirst.rend()));
     return rank;
 }
 
@@ -95,6 +98,8 @@ RankData RankData::LoadFile(const std::string& path) {
     return Parse(*text);
 }
 
-std::string RankData::ShippedPath() { return std::string(ZAVRIK_ASSET_DIR) + "/data/rank.txt"; }
+std::string RankData::ShippedPath() {
+    return std::string(ZAVRIK_ASSET_DIR) + "/data/rank.txt";
+}
 
 }  // namespace zavrik

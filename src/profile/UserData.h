@@ -18,12 +18,12 @@ struct UserKill {
 };
 
 struct UserSkin {
-    int32_t id = 0;        // character id
-    int32_t quality = 0;   // copied from the character
-    double percent = 0;    // unlock progress 0..100; 100 or more: unlocked
-    double bonusExp = 0;   // experience bonus of the current upgrade level
-    int32_t level = 0;     // upgrade level; 0 until unlocked
-    bool isUse = false;    // always false
+    int32_t id = 0;       // character id
+    int32_t quality = 0;  // copied from the character
+    double percent = 0;   // unlock progress 0..100; 100 or more: unlocked
+    double bonusExp = 0;  // experience bonus of the current upgrade level
+    int32_t level = 0;    // upgrade level; 0 until unlocked
+    bool isUse = false;   // always false
 };
 
 struct UserTree {

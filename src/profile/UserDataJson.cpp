@@ -33,13 +33,17 @@ void WriteList(JsonTextWriter& w, const char* key, const std::optional<std::vect
 // ---- reading ----
 
 class ReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+std::string Join(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw ReadError(path + ": " + what); }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw ReadError(path + ": " + what);
+}
 
 double ReadDouble(const json& j, const std::string& path) {
     if (!j.is_number()) Fail(path, fmt::format("expected a number, found {}", j.type_name()));
@@ -50,7 +54,8 @@ int32_t ReadInt(const json& j, const std::string& path) {
     if (!j.is_number()) Fail(path, fmt::format("expected a whole number, found {}", j.type_name()));
     if (j.is_number_unsigned()) {
         uint64_t u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) Fail(path, "out of the 32-bit range");
+        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            Fail(path, "out of the 32-bit range");
         return static_cast<int32_t>(u);
     }
     if (j.is_number_integer()) {
@@ -172,14 +177,18 @@ UserData ReadUser(const json& root) {
         READ_I(j, p, count, b);
     });
     READ_S(root, top, lastOnlineReward, u);
-    ReadList(root, top, "onineRewards", u.onineRewards, [](const json& j, const std::string& p, RewardData& r) {
-        Member(j, p, "type", [&](const json& v, const std::string& q) { r.type = static_cast<BonusType>(ReadInt(v, q)); });
-        READ_I(j, p, quantity, r);
-    });
-    ReadList(root, top, "userBlindBox", u.userBlindBox, [](const json& j, const std::string& p, UserBlindBox& b) {
-        READ_I(j, p, id, b);
-        READ_D(j, p, count, b);
-    });
+    ReadList(root, top, "onineRewards", u.onineRewards,
+             [](const json& j, const std::string& p, RewardData& r) {
+                 Member(j, p, "type", [&](const json& v, const std::string& q) {
+                     r.type = static_cast<BonusType>(ReadInt(v, q));
+                 });
+                 READ_I(j, p, quantity, r);
+             });
+    ReadList(root, top, "userBlindBox", u.userBlindBox,
+             [](const json& j, const std::string& p, UserBlindBox& b) {
+                 READ_I(j, p, id, b);
+                 READ_D(j, p, count, b);
+             });
     ReadList(root, top, "userBlindBoxPlayAds", u.userBlindBoxPlayAds,
              [](const json& j, const std::string& p, UserBlindBoxPlayAds& b) {
                  READ_I(j, p, id, b);

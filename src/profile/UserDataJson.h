@@ -25,7 +25,7 @@ struct ProfileReadResult {
 };
 
 class UserDataJson {
-public:
+  public:
     static std::string Write(const UserData& user);
     // Writes into `writer` (cleared first), so a caller can keep one buffer.
     static void Write(const UserData& user, JsonTextWriter& writer);

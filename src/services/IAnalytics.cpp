@@ -4,7 +4,7 @@ namespace zavrik {
 namespace {
 
 class DropAnalytics final : public IAnalytics {
-public:
+  public:
     void Log(std::string_view, const EventParams&) override {}
 };
 
@@ -25,6 +25,8 @@ IAnalytics& Analytics() {
     return s ? *s : Dropping();
 }
 
-void SetAnalytics(IAnalytics* sink) { Installed() = sink; }
+void SetAnalytics(IAnalytics* sink) {
+    Installed() = sink;
+}
 
 }  // namespace zavrik

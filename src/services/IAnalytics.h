@@ -16,7 +16,7 @@ using EventValue = std::variant<std::string, bool, int32_t, int64_t, float, doub
 using EventParams = std::vector<EventValue>;
 
 class IAnalytics {
-public:
+  public:
     virtual ~IAnalytics() = default;
     // Sends one event. Never throws.
     virtual void Log(std::string_view eventName, const EventParams& parameters) = 0;

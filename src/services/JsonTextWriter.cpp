@@ -21,7 +21,11 @@ struct StringOut {
 
 template <typename Out>
 void PutUnit(Out& out, uint32_t unit) {
-    char u[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+    char u[6] = {'\\',
+                 'u',
+                 kHex[(unit >> 12) & 0xF],
+                 kHex[(unit >> 8) & 0xF],
+                 kHex[(unit >> 4) & 0xF],
                  kHex[unit & 0xF]};
     out.Put(std::string_view(u, 6));
 }

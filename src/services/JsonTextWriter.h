@@ -11,17 +11,17 @@
 // Misuse (a value without a key inside an object, unbalanced End calls) is a programming error and
 // asserts in development builds.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <algorithm>
 #include <vector>
 
 namespace zavrik {
 
 class JsonTextWriter {
-public:
+  public:
     void BeginObject();
     void EndObject();
     void BeginArray();
@@ -59,7 +59,7 @@ public:
     void Put(char c) { *Grow(1) = c; }
     void Put(std::string_view s) { std::memcpy(Grow(s.size()), s.data(), s.size()); }
 
-private:
+  private:
     struct Frame {
         bool isArray;
         int count;

@@ -12,7 +12,9 @@ using json = nlohmann::json;
 
 namespace {
 
-json Shipped() { return json::parse(files::ReadAll(GamePlayData::ShippedPath()).value()); }
+json Shipped() {
+    return json::parse(files::ReadAll(GamePlayData::ShippedPath()).value());
+}
 
 std::string AllProblems(const GamePlayDataReadResult& r) {
     std::string s;
@@ -56,10 +58,13 @@ TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
         const char* message;
     };
     const Case cases[] = {
-        {"a gap in listT", [](json& j) { j["listT"][2]["lvMin"] = 9; }, "bad.json: listT[2]: level 8 is not covered"},
+        {"a gap in listT", [](json& j) { j["listT"][2]["lvMin"] = 9; },
+         "bad.json: listT[2]: level 8 is not covered"},
         {"an overlap in listT", [](json& j) { j["listT"][1]["lvMin"] = 3; }, "bad.json: listT[1]: overlaps"},
-        {"listK ends", [](json& j) { j["listK"].back()["lvMax"] = 100; }, "bad.json: listK[4]: levels from 101 up"},
-        {"inverted row", [](json& j) { j["listT"][0]["lvMin"] = 4; }, "bad.json: listT[0]: lvMin 4 is greater than lvMax 3"},
+        {"listK ends", [](json& j) { j["listK"].back()["lvMax"] = 100; },
+         "bad.json: listK[4]: levels from 101 up"},
+        {"inverted row", [](json& j) { j["listT"][0]["lvMin"] = 4; },
+         "bad.json: listT[0]: lvMin 4 is greater than lvMax 3"},
         {"no species", [](json& j) { j["enemyIDs"] = json::array(); }, "bad.json: enemyIDs: is empty"},
         {"species without character", [](json& j) { j["enemyIDs"].push_back(13); },
          "bad.json: dataChars: no row for the base form 1013 of enemyIDs[12] = 13"},
@@ -69,35 +74,48 @@ TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
          "bad.json: dataChars[1].id: 1001 repeats dataChars[0]"},
         {"no frenzy", [](json& j) { j["frenzies"] = json::array(); }, "bad.json: frenzies: is empty"},
         {"levelBoss 0", [](json& j) { j["levelBoss"] = 0; }, "bad.json: levelBoss: 0 must be greater than 0"},
-        {"levelBonus 0", [](json& j) { j["levelBonus"] = 0; }, "bad.json: levelBonus: 0 must be greater than 0"},
+        {"levelBonus 0", [](json& j) { j["levelBonus"] = 0; },
+         "bad.json: levelBonus: 0 must be greater than 0"},
         {"coin count bounds", [](json& j) { j["maxBonusCount"] = j["minBonusCount"]; },
          "bad.json: maxBonusCount: 8 must be greater than minBonusCount 8"},
-        {"coin value bounds", [](json& j) { j["minBonus"] = 12; }, "bad.json: maxBonus: 10 must be greater than minBonus 12"},
+        {"coin value bounds", [](json& j) { j["minBonus"] = 12; },
+         "bad.json: maxBonus: 10 must be greater than minBonus 12"},
         {"tree lengths", [](json& j) { j["treeDatas"]["times"].erase(0); },
          "bad.json: treeDatas: prices, rewards and times must have the same length (they have 4, 4 and 3)"},
-        {"empty tree", [](json& j) { j["treeDatas"]["prices"] = j["treeDatas"]["rewards"] = j["treeDatas"]["times"] = json::array(); },
+        {"empty tree",
+         [](json& j) {
+             j["treeDatas"]["prices"] = j["treeDatas"]["rewards"] = j["treeDatas"]["times"] = json::array();
+         },
          "bad.json: treeDatas.prices: is empty"},
-        {"six days", [](json& j) { j["dailyRewards"].erase(6); }, "bad.json: dailyRewards: has 6 rows; the daily reward screen shows 7 days"},
-        {"day out of order", [](json& j) { j["dailyRewards"][2]["id"] = 4; }, "bad.json: dailyRewards[2].id: 4 should be day 3"},
+        {"six days", [](json& j) { j["dailyRewards"].erase(6); },
+         "bad.json: dailyRewards: has 6 rows; the daily reward screen shows 7 days"},
+        {"day out of order", [](json& j) { j["dailyRewards"][2]["id"] = 4; },
+         "bad.json: dailyRewards[2].id: 4 should be day 3"},
         {"day grants no character", [](json& j) { j["dailyRewards"][2]["reward"] = 1099; },
          "bad.json: dailyRewards[2].reward: 1099 is not a character id"},
         {"nine shadows", [](json& j) { j["dataShadows"].erase(9); }, "bad.json: dataShadows: has 9 rows"},
-        {"shadow id", [](json& j) { j["dataShadows"][3]["id"] = 11; }, "bad.json: dataShadows[3].id: 11 should be 4"},
+        {"shadow id", [](json& j) { j["dataShadows"][3]["id"] = 11; },
+         "bad.json: dataShadows[3].id: 11 should be 4"},
         {"free gold quest not first", [](json& j) { std::swap(j["listQuest"][0], j["listQuest"][1]); },
          "bad.json: listQuest[1].typeQuest: a COIN_FREE quest must be the first row"},
         {"timed bonus text", [](json& j) { j["bonusRates"][2]["desc"] = "Double experience"; },
          "bad.json: bonusRates[2].desc: a timed bonus shows its duration"},
         // Reading problems.
-        {"text for a number", [](json& j) { j["tFrenzy"] = "45"; }, "bad.json: tFrenzy: expected a number, found the text \"45\""},
+        {"text for a number", [](json& j) { j["tFrenzy"] = "45"; },
+         "bad.json: tFrenzy: expected a number, found the text \"45\""},
         {"fraction for a count", [](json& j) { j["dataChars"][3]["price"] = 10.5; },
          "bad.json: dataChars[3].price: expected a whole number, found 10.5"},
         {"missing field", [](json& j) { j["listK"][1].erase("value"); }, "bad.json: listK[1].value: missing"},
-        {"misspelt field", [](json& j) { j["dataShadows"][0]["rnak"] = 3; }, "bad.json: dataShadows[0].rnak: unknown field"},
+        {"misspelt field", [](json& j) { j["dataShadows"][0]["rnak"] = 3; },
+         "bad.json: dataShadows[0].rnak: unknown field"},
         {"unknown kind", [](json& j) { j["bonusRates"][0]["bonusType"] = "HEARTS"; },
          "bad.json: bonusRates[0].bonusType: unknown value \"HEARTS\""},
-        {"unknown kind number", [](json& j) { j["frenzies"][0] = 9; }, "bad.json: frenzies[0]: unknown value 9"},
-        {"out of range", [](json& j) { j["startKill"] = 3000000000LL; }, "bad.json: startKill: 3000000000 is out of the 32-bit range"},
-        {"not a list", [](json& j) { j["enemyIDs"] = 5; }, "bad.json: enemyIDs: expected a list, found the number 5"},
+        {"unknown kind number", [](json& j) { j["frenzies"][0] = 9; },
+         "bad.json: frenzies[0]: unknown value 9"},
+        {"out of range", [](json& j) { j["startKill"] = 3000000000LL; },
+         "bad.json: startKill: 3000000000 is out of the 32-bit range"},
+        {"not a list", [](json& j) { j["enemyIDs"] = 5; },
+         "bad.json: enemyIDs: expected a list, found the number 5"},
     };
     for (const Case& c : cases) {
         json j = Shipped();
@@ -118,7 +136,8 @@ TEST(GamePlayDataReader, EveryProblemIsListedAndCommentsAreAllowed) {
 }
 
 TEST(GamePlayDataReader, SyntaxErrorsNameTheLine) {
-    GamePlayDataReadResult r = GamePlayDataReader::Read("{\n  \"dTmax\": 0.8,\n  \"dTmin\" 0.2\n}", "bad.json");
+    GamePlayDataReadResult r =
+        GamePlayDataReader::Read("{\n  \"dTmax\": 0.8,\n  \"dTmin\" 0.2\n}", "bad.json");
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_NE(r.problems[0].find("bad.json: parse error at line 3"), std::string::npos) << r.problems[0];
     r = GamePlayDataReader::Read("[1, 2]", "bad.json");

@@ -29,8 +29,8 @@ GamePlayData SmallTable() {
     d.killRequireMax = 40;
     d.enemyIDs = {3, 5, 7};
     d.bonusRates = {
-        {BonusType::HEART, 1, 0, "Heal"},         {BonusType::LEVEL_MAX, 1, 8, "Max {0}"},
-        {BonusType::EXP_X2, 1, 10, "Double {0}"}, {BonusType::BOOM, 1, 0, "Boom"},
+        {BonusType::HEART, 1, 0, "Heal"},          {BonusType::LEVEL_MAX, 1, 8, "Max {0}"},
+        {BonusType::EXP_X2, 1, 10, "Double {0}"},  {BonusType::BOOM, 1, 0, "Boom"},
         {BonusType::IMMORTAL, 1, 5, "Shield {0}"},
     };
     DataCharactor c;
@@ -60,7 +60,8 @@ TEST(GamePlayData, EnemyPointsAndExperienceNeeds) {
         {2, 1, 16},  // 15 x 1.1f = 16.5000004
     };
     for (const Case& c : cases)
-        EXPECT_EQ(d.GetEnemyPoint(c.level, c.streak), c.points) << "level " << c.level << " streak " << c.streak;
+        EXPECT_EQ(d.GetEnemyPoint(c.level, c.streak), c.points)
+            << "level " << c.level << " streak " << c.streak;
 
     // (lv - 1)^1.5 x 2 + 5, capped at 40.
     EXPECT_EQ(d.GetKillRequire(1), 5) << "0 to a positive power is 0";
@@ -140,7 +141,8 @@ TEST(GamePlayData, BonusChoiceSkipsWhatCannotDropAndFollowsTheWeights) {
     // Weights: 3 to 1.
     d.bonusRates = {{BonusType::HEART, 3, 0, "a"}, {BonusType::BOOM, 1, 0, "b"}};
     int hearts = 0;
-    for (int i = 0; i < 4000; ++i) hearts += d.GetBonusType(false, BonusType::NONE, random)->bonusType == BonusType::HEART;
+    for (int i = 0; i < 4000; ++i)
+        hearts += d.GetBonusType(false, BonusType::NONE, random)->bonusType == BonusType::HEART;
     EXPECT_NEAR(hearts / 4000.0, 0.75, 0.03);
 
     // Nothing can drop: none, and the caller retries later.

@@ -18,8 +18,8 @@ TEST(AssetStaticController, PictureLookUpsFallBackToTheFirstOrTheDefault) {
     a.Start();
     EXPECT_EQ(AssetStaticController::Instance(), &a);
 
-    const std::pair<int32_t, const char*> dino[] = {{1, "Dino/Icon/1"}, {0, "Dino/Icon/1"}, {-5, "Dino/Icon/1"},
-                                                    {3, "Dino/Icon/3"}, {4, "Dino/Icon/1"}};
+    const std::pair<int32_t, const char*> dino[] = {
+        {1, "Dino/Icon/1"}, {0, "Dino/Icon/1"}, {-5, "Dino/Icon/1"}, {3, "Dino/Icon/3"}, {4, "Dino/Icon/1"}};
     for (auto [index, sprite] : dino) EXPECT_EQ(a.GetSpriteDino(index), sprite) << index;
     EXPECT_EQ(a.GetAvatarDino(1), "") << "an empty list";
     EXPECT_EQ(a.GetSpriteBonus(BonusType::HEART), "Bonus/HEART");

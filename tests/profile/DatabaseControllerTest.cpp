@@ -17,7 +17,7 @@ using namespace zavrik;
 namespace {
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetClock(&clock);
         FileHelper::SetDataFolder(dir.path);
@@ -237,7 +237,8 @@ TEST_F(StoreTest, CharacterUnlockProgress) {
     EXPECT_FALSE(OnDisk()) << "no such character: nothing";
 
     EXPECT_EQ(s.GetUserSkinCollection(c.quality).size(), 1u);
-    for (auto [id, group] : std::vector<std::pair<int, int>>{{1001, 0}, {1005, 0}, {1006, 1}, {1011, 2}, {2002, 200}}) {
+    for (auto [id, group] :
+         std::vector<std::pair<int, int>>{{1001, 0}, {1005, 0}, {1006, 1}, {1011, 2}, {2002, 200}}) {
         s.SetCollection(id);
         EXPECT_EQ(s.GetCollection(), group) << id;
     }
@@ -346,7 +347,8 @@ TEST_F(StoreTest, OnlineRewardOfferAndTimer) {
     clock.Advance(201);
     EXPECT_EQ(s.GetOnlineRewardTime(), -1) << "301 s after: ready";
 
-    for (auto [stage, a, b] : std::vector<std::tuple<int, int, int>>{{0, 300, 500}, {1, 300, 500}, {3, 900, 1500}, {4, 1000, 2000}}) {
+    for (auto [stage, a, b] : std::vector<std::tuple<int, int, int>>{
+             {0, 300, 500}, {1, 300, 500}, {3, 900, 1500}, {4, 1000, 2000}}) {
         user().stage = stage;
         s.CreateOnlineReward();
         const auto& offer = *user().onineRewards;

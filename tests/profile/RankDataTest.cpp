@@ -9,7 +9,8 @@ using namespace zavrik;
 
 TEST(RankData, TheTableIsReadBestFirstAndBadLinesAreSkipped) {
     log::Capture capture;
-    RankData r = RankData::Parse("Low,US,0\r\nbroken line\nMid,BR,12\nNo,Point,\nTwo,Commas,1,2\nTop,JP,30\n");
+    RankData r =
+        RankData::Parse("Low,US,0\r\nbroken line\nMid,BR,12\nNo,Point,\nTwo,Commas,1,2\nTop,JP,30\n");
     ASSERT_EQ(r.datas.size(), 3u);
     EXPECT_EQ(r.datas[0].name, "Top");
     EXPECT_EQ(r.datas[0].country, "JP");

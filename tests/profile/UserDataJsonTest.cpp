@@ -46,11 +46,12 @@ constexpr const char* kAwkwardText =
 
 TEST(UserDataJson, WritesTheGoldenText) {
     EXPECT_EQ(UserDataJson::Write(Awkward()), kAwkwardText);
-    EXPECT_EQ(UserDataJson::Write(UserData{}),
-              R"({"gold":0.0,"kills":[],"skins":[],"totalKill":0.0,"rank":0,"stage":0,"collection":0,"shadow":1,)"
-              R"("country":"US","isShowRate":false,"countShowRate":0,"lastSignin":"","lastSignout":"",)"
-              R"("userTree":{"index":0,"gold":0.0,"time":0.0,"lastPlant":""},"quests":null,"questInfo":[],)"
-              R"("bonusItems":[],"lastOnlineReward":"","onineRewards":[],"userBlindBox":[],"userBlindBoxPlayAds":[]})");
+    EXPECT_EQ(
+        UserDataJson::Write(UserData{}),
+        R"({"gold":0.0,"kills":[],"skins":[],"totalKill":0.0,"rank":0,"stage":0,"collection":0,"shadow":1,)"
+        R"("country":"US","isShowRate":false,"countShowRate":0,"lastSignin":"","lastSignout":"",)"
+        R"("userTree":{"index":0,"gold":0.0,"time":0.0,"lastPlant":""},"quests":null,"questInfo":[],)"
+        R"("bonusItems":[],"lastOnlineReward":"","onineRewards":[],"userBlindBox":[],"userBlindBoxPlayAds":[]})");
 }
 
 TEST(UserDataJson, TheGoldenTextReadsBackToTheSameProfile) {
@@ -85,7 +86,8 @@ TEST(UserDataJson, ReaderIsLenientWhereTheFormatAllowsIt) {
 
 TEST(UserDataJson, TellsAnEmptyFileFromOneThatIsNotAProfile) {
     for (const char* text : {"", "  \r\n", "null"})
-        EXPECT_EQ(UserDataJson::Read(text).status, ProfileReadResult::Status::NoProfile) << '"' << text << '"';
+        EXPECT_EQ(UserDataJson::Read(text).status, ProfileReadResult::Status::NoProfile)
+            << '"' << text << '"';
 
     struct Case {
         const char* text;

@@ -89,8 +89,8 @@ TEST(JsonTextWriter, StringsEscapeEverythingOutsidePrintableAscii) {
         {"plain text ~!", R"("plain text ~!")"},
         {"a\"b\\c/d", R"("a\"b\\c/d")"},
         {"\n\t\x01\x7f", R"("\u000a\u0009\u0001\u007f")"},
-        {"Jos\xc3\xa9", R"("Jos\u00e9")"},                 // é
-        {"\xe2\x82\xac", R"("\u20ac")"},                   // €
+        {"Jos\xc3\xa9", R"("Jos\u00e9")"},                  // é
+        {"\xe2\x82\xac", R"("\u20ac")"},                    // €
         {"\xe5\xa4\xaa\xe9\x83\x8e", R"("\u592a\u90ce")"},  // two CJK characters
         {"\xf0\x9f\x98\x80", R"("\ud83d\ude00")"},          // beyond the BMP: a surrogate pair
         {"\xff", R"("\ufffd")"},                            // not UTF-8

@@ -9,7 +9,7 @@
 namespace zavrik {
 
 class RecordingAnalytics final : public IAnalytics {
-public:
+  public:
     struct Event {
         std::string name;
         EventParams parameters;

@@ -61,7 +61,8 @@ TEST(ZavrikTool, ProfileShowPrintsTheCanonicalTextOrAClearError) {
     ASSERT_EQ(files::WriteAtomic(file, R"({ "gold": 100, "rank": 7, "unknown": 1 })"), "");
     Result r = Tool("profile show " + file);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output.rfind(R"({"gold":100.0,"kills":[],"skins":[],"totalKill":0.0,"rank":7,)", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.rfind(R"({"gold":100.0,"kills":[],"skins":[],"totalKill":0.0,"rank":7,)", 0), 0u)
+        << r.output;
 
     ASSERT_EQ(files::WriteAtomic(file, R"({"gold":"lots"})"), "");
     r = Tool("profile show " + file);

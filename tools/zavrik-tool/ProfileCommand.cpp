@@ -24,7 +24,8 @@ int RunProfileShow(const std::string& path) {
             std::printf("%s\n", UserDataJson::Write(*r.user).c_str());
             return 0;
         case ProfileReadResult::Status::NoProfile:
-            std::fprintf(stderr, "%s: holds no profile (empty or null); the game starts a fresh one\n", path.c_str());
+            std::fprintf(stderr, "%s: holds no profile (empty or null); the game starts a fresh one\n",
+                         path.c_str());
             return 1;
         case ProfileReadResult::Status::Unreadable:
             std::fprintf(stderr, "%s: not a profile: %s\n", path.c_str(), r.error.c_str());
@@ -35,7 +36,8 @@ int RunProfileShow(const std::string& path) {
 
 ToolCommandRegistration reg{"profile", "Shows saved profiles", [](CLI::App& cmd, int& exitCode) {
                                 cmd.require_subcommand(1);
-                                CLI::App* show = cmd.add_subcommand("show", "Prints a profile file as the game writes it");
+                                CLI::App* show =
+                                    cmd.add_subcommand("show", "Prints a profile file as the game writes it");
                                 auto file = std::make_shared<std::string>();
                                 show->add_option("FILE", *file, "A user.dino file")->required();
                                 show->callback([file, &exitCode] { exitCode = RunProfileShow(*file); });
