@@ -109,8 +109,10 @@ void WriteDouble(Out& out, double value) {
     int exponent = 0;
     if (p < end) {
         ++p;  // 'e'
-        if (*p == '+') ++p;
-        std::from_chars(p, end, exponent);
+        bool negExp = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+        if (negExp) exponent = -exponent;
     }
 
     if (exponent > -5 && exponent < 15) {
