@@ -279,7 +279,8 @@ void AnimationState::Update(float dt) {
     delivering_.swap(pending_);
     pending_.clear();
     for (PendingEvent& p : delivering_) {
-        if (p.info.kind == AnimationEvent::Kind::Complete && p.entry->serial_ == p.serial && p.entry->onComplete) {
+        if (p.info.kind == AnimationEvent::Kind::Complete && p.entry->serial_ == p.serial &&
+            p.entry->onComplete) {
             // Moved out while it runs: the callback may replace (and so recycle) its own entry.
             auto fn = std::move(p.entry->onComplete);
             p.entry->onComplete = nullptr;
@@ -326,8 +327,8 @@ void AnimationState::ApplyEntry(const TrackEntry& e, Skeleton& skeleton) const {
 }
 
 void AnimationState::Apply(Skeleton& skeleton) {
-    if (skeleton.rig().get() != rig_.get() && (skeleton.bones().size() != rig_->bones.size() ||
-                                               skeleton.slots().size() != rig_->slots.size())) {
+    if (skeleton.rig().get() != rig_.get() &&
+        (skeleton.bones().size() != rig_->bones.size() || skeleton.slots().size() != rig_->slots.size())) {
         log::Error("{}: animation state applied to a skeleton of another rig ({})", rig_->file,
                    skeleton.data().file);
         return;

@@ -34,7 +34,7 @@ struct TrackEntry {
     float timeScale = 1;    // speed of this entry, on top of the state's timeScale
     float mixDuration = 0;  // crossfade from the previous entry, seconds
     float mixTime = 0;
-    float delay = 0;        // queued entries: seconds after the previous entry's pass ends
+    float delay = 0;                   // queued entries: seconds after the previous entry's pass ends
     std::function<void()> onComplete;  // each time the clip completes
 
     // Time within the clip: wrapped for loops, held at the end otherwise.
@@ -42,7 +42,7 @@ struct TrackEntry {
     // Number of completed passes.
     int completions() const { return completions_; }
 
-private:
+  private:
     friend class AnimationState;
     TrackEntry* mixingFrom_ = nullptr;
     TrackEntry* next_ = nullptr;
@@ -58,12 +58,12 @@ struct AnimationEvent {
     Kind kind = Kind::Complete;
     int track = 0;
     const Animation* animation = nullptr;
-    int completions = 0;             // Complete: passes finished so far
+    int completions = 0;               // Complete: passes finished so far
     const EventData* event = nullptr;  // Event: the clip's event
 };
 
 class AnimationState {
-public:
+  public:
     explicit AnimationState(std::shared_ptr<const RigData> rig);
     ~AnimationState();
     AnimationState(const AnimationState&) = delete;
@@ -92,7 +92,7 @@ public:
     // Every completion and clip event of every track.
     std::function<void(const AnimationEvent&)> listener;
 
-private:
+  private:
     struct PendingEvent {
         AnimationEvent info;
         TrackEntry* entry;

@@ -27,6 +27,7 @@ Curve Curve::Bezier(float x1, float y1, float x2, float y2) {
     x2 = std::clamp(x2, 0.0f, 1.0f);
     Curve c;
     c.type_ = Type::Bezier;
+    c.table_.resize(kSamples);
     for (int i = 0; i < kSamples; ++i)
         c.table_[size_t(i)] = SolveBezier(x1, y1, x2, y2, float(i) / float(kSamples - 1));
     return c;
@@ -50,7 +51,10 @@ float Curve::SolveBezier(float x1, float y1, float x2, float y2, float t) {
     for (int i = 0; i < 40; ++i) {
         float x = BezierCoord(x1, x2, s);
         if (std::fabs(x - t) < 1e-7f) break;
-        if (x < t) lo = s; else hi = s;
+        if (x < t)
+            lo = s;
+        else
+            hi = s;
         s = (lo + hi) * 0.5f;
     }
     return BezierCoord(y1, y2, s);

@@ -2,13 +2,13 @@
 // Interpolation between two keys of a clip: stepped (hold the first value), linear, or a cubic bezier
 // easing with control points (x1, y1), (x2, y2) inside the unit square, as CSS cubic-bezier() defines.
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace zavrik::anim {
 
 class Curve {
-public:
+  public:
     enum class Type : uint8_t { Linear, Stepped, Bezier };
 
     static Curve Linear() { return {}; }
@@ -24,10 +24,10 @@ public:
     // is built from it.
     static float SolveBezier(float x1, float y1, float x2, float y2, float t);
 
-private:
-    static constexpr int kSamples = 17;
+  private:
+    static constexpr int kSamples = 65;
     Type type_ = Type::Linear;
-    std::array<float, kSamples> table_{};  // eased value at t = i / (kSamples - 1)
+    std::vector<float> table_;  // bezier: eased value at t = i / (kSamples - 1)
 };
 
 }  // namespace zavrik::anim

@@ -14,8 +14,8 @@ constexpr float kCaptionShare = 0.16f;  // of a cell's height, when captions are
 constexpr float kMargin = 0.06f;
 
 Color CellBackground(int group) {
-    static const Color kTones[] = {{0.93f, 0.96f, 0.90f}, {0.90f, 0.94f, 0.97f}, {0.97f, 0.93f, 0.89f},
-                                   {0.95f, 0.91f, 0.96f}};
+    static const Color kTones[] = {
+        {0.93f, 0.96f, 0.90f}, {0.90f, 0.94f, 0.97f}, {0.97f, 0.93f, 0.89f}, {0.95f, 0.91f, 0.96f}};
     return kTones[size_t(group) % std::size(kTones)];
 }
 }  // namespace

@@ -20,7 +20,7 @@ struct GalleryOptions {
 };
 
 class Gallery {
-public:
+  public:
     struct Cell {
         const Model* model = nullptr;
         std::string clip;
@@ -48,7 +48,7 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
-private:
+  private:
     void AddCell(const Model* model, const std::string& clip, int variant, bool grey);
     void Layout(Vec2 screen);
 

@@ -10,7 +10,9 @@ ModelInstance::ModelInstance(const Model& model) : model_(&model), skeleton_(mod
     skeleton_.UpdateWorldTransform();
 }
 
-TrackEntry* ModelInstance::Play(std::string_view clip, bool loop) { return state_.SetAnimation(0, clip, loop); }
+TrackEntry* ModelInstance::Play(std::string_view clip, bool loop) {
+    return state_.SetAnimation(0, clip, loop);
+}
 
 const Animation* ModelInstance::Current() const {
     const TrackEntry* e = state_.GetCurrent(0);

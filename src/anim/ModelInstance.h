@@ -11,7 +11,7 @@
 namespace zavrik::anim {
 
 class ModelInstance {
-public:
+  public:
     // `model` must outlive the instance (the library keeps it for the program's life).
     explicit ModelInstance(const Model& model);
 
@@ -39,7 +39,7 @@ public:
         skeleton_.Draw(list, modelToScreen, layer, depth);
     }
 
-private:
+  private:
     const Model* model_;
     Skeleton skeleton_;
     AnimationState state_;

@@ -55,7 +55,9 @@ void FinishModel(Model& m) {
 
 }  // namespace
 
-std::string ModelLibrary::DefaultDir() { return std::string(ZAVRIK_ASSET_DIR) + "/models"; }
+std::string ModelLibrary::DefaultDir() {
+    return std::string(ZAVRIK_ASSET_DIR) + "/models";
+}
 
 bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -93,7 +95,8 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
         json root = json::parse(*text);
         const json& species = root.at("species");
         const json& looks = root.contains("looks") ? root.at("looks") : json::array();
-        if (!species.is_array() || species.empty()) return fail(indexPath + ": \"species\" must list the species");
+        if (!species.is_array() || species.empty())
+            return fail(indexPath + ": \"species\" must list the species");
 
         struct LookDef {
             std::string name;
@@ -111,7 +114,8 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
                 for (auto it = v.at("tints").begin(); it != v.at("tints").end(); ++it) {
                     Color c;
                     if (!Color::FromHex(it.value().get<std::string>().c_str(), c))
-                        return fail(indexPath + ": look \"" + d.name + "\" has a bad colour for \"" + it.key() + "\"");
+                        return fail(indexPath + ": look \"" + d.name + "\" has a bad colour for \"" +
+                                    it.key() + "\"");
                     p.tints.emplace_back(it.key(), c);
                 }
                 d.palettes.push_back(std::move(p));
@@ -127,13 +131,15 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
         for (const json& s : species) {
             int id = s.at("id").get<int>();
             std::string rigName = s.at("rig").get<std::string>();
-            if (id <= 0 || id >= 1000) return fail(indexPath + ": species id " + std::to_string(id) + " out of range");
+            if (id <= 0 || id >= 1000)
+                return fail(indexPath + ": species id " + std::to_string(id) + " out of range");
             if (std::find(speciesIds.begin(), speciesIds.end(), id) != speciesIds.end())
                 return fail(indexPath + ": species id " + std::to_string(id) + " listed twice");
             std::string err;
             auto rig = loadRig(rigName, err);
             if (!rig) return fail(err);
-            if (auto m = MissingClip(*rig, kEveryModelClips, std::size(kEveryModelClips)); !m.empty()) return fail(m);
+            if (auto m = MissingClip(*rig, kEveryModelClips, std::size(kEveryModelClips)); !m.empty())
+                return fail(m);
             speciesIds.push_back(id);
 
             auto normal = std::make_unique<Model>();
@@ -161,13 +167,16 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
                 m->variants = vars;
                 for (const auto& [slot, att] : d.overlays) {
                     if (rig->FindSlot(slot) < 0)
-                        return fail(rig->file + ": look \"" + d.name + "\" shows missing slot \"" + slot + "\"");
+                        return fail(rig->file + ": look \"" + d.name + "\" shows missing slot \"" + slot +
+                                    "\"");
                     if (rig->FindAttachment(att) < 0)
-                        return fail(rig->file + ": look \"" + d.name + "\" shows missing attachment \"" + att + "\"");
+                        return fail(rig->file + ": look \"" + d.name + "\" shows missing attachment \"" +
+                                    att + "\"");
                 }
                 m->overlays = d.overlays;
                 if (!d.clip.empty() && !rig->FindAnimation(d.clip))
-                    return fail(rig->file + ": look \"" + d.name + "\" plays missing clip \"" + d.clip + "\"");
+                    return fail(rig->file + ": look \"" + d.name + "\" plays missing clip \"" + d.clip +
+                                "\"");
                 m->overlayClip = d.clip;
                 FinishModel(*m);
                 models[{id, int(li) + 1}] = std::move(m);
@@ -179,7 +188,8 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
         std::string err;
         auto rig = loadRig(bossRig, err);
         if (!rig) return fail(err);
-        if (auto m = MissingClip(*rig, kEveryModelClips, std::size(kEveryModelClips)); !m.empty()) return fail(m);
+        if (auto m = MissingClip(*rig, kEveryModelClips, std::size(kEveryModelClips)); !m.empty())
+            return fail(m);
         if (auto m = MissingClip(*rig, kBossClips, std::size(kBossClips)); !m.empty()) return fail(m);
         boss = std::make_unique<Model>();
         boss->name = bossRig;

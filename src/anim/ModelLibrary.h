@@ -31,7 +31,7 @@ struct Model {
 };
 
 class ModelLibrary {
-public:
+  public:
     static constexpr const char* kResourcePrefix = "Zavrik/Zavrik";
 
     // Reads `<dir>/models.json` and every rig it names, binding sprites through `resolve`. On failure
@@ -54,7 +54,7 @@ public:
     // Form number -> look index (0 normal).
     int LookIndexForForm(int form) const;
 
-private:
+  private:
     const Model* Find(int species, int lookIndex) const;
 
     std::vector<int> speciesIds_;

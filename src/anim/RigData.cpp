@@ -44,9 +44,15 @@ int FindByName(const std::vector<T>& items, std::string_view n) {
 }
 }  // namespace
 
-int RigData::FindBone(std::string_view n) const { return FindByName(bones, n); }
-int RigData::FindSlot(std::string_view n) const { return FindByName(slots, n); }
-int RigData::FindAttachment(std::string_view n) const { return FindByName(attachments, n); }
+int RigData::FindBone(std::string_view n) const {
+    return FindByName(bones, n);
+}
+int RigData::FindSlot(std::string_view n) const {
+    return FindByName(slots, n);
+}
+int RigData::FindAttachment(std::string_view n) const {
+    return FindByName(attachments, n);
+}
 int RigData::FindTintGroup(std::string_view n) const {
     for (size_t i = 0; i < tintGroups.size(); ++i)
         if (tintGroups[i] == n) return int(i);

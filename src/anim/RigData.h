@@ -131,12 +131,12 @@ struct Palette {
 };
 
 class RigData {
-public:
+  public:
     std::string name;
-    std::string file;            // where it was loaded from (for messages)
-    float speed = 1;             // base run speed of the model, world units per second
-    float pixelsPerUnit = 100;   // model units per world unit
-    float height = 0;            // nominal standing height, model units
+    std::string file;           // where it was loaded from (for messages)
+    float speed = 1;            // base run speed of the model, world units per second
+    float pixelsPerUnit = 100;  // model units per world unit
+    float height = 0;           // nominal standing height, model units
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
     std::vector<AttachmentData> attachments;

@@ -17,9 +17,13 @@ struct RigError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& what) { throw RigError(what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw RigError(what);
+}
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 float Number(const json& obj, const char* key, float fallback, const std::string& where) {
     auto it = obj.find(key);
@@ -299,17 +303,18 @@ void ParseAnimation(const std::string& name, const json& a, RigData& rig) {
             std::string pw = bw + " " + p.key();
             if (p.key() == "rotate") {
                 tl.property = BoneTimeline::Property::Rotate;
-                tl.keys = ParseKeys(p.value(), 1, pw, lastKey, [](const json& k, float* v, const std::string& w) {
-                    v[0] = Number(k, "value", 0, w);
-                });
+                tl.keys = ParseKeys(
+                    p.value(), 1, pw, lastKey,
+                    [](const json& k, float* v, const std::string& w) { v[0] = Number(k, "value", 0, w); });
             } else if (p.key() == "translate" || p.key() == "scale") {
                 bool scale = p.key() == "scale";
                 tl.property = scale ? BoneTimeline::Property::Scale : BoneTimeline::Property::Translate;
                 float def = scale ? 1.0f : 0.0f;
-                tl.keys = ParseKeys(p.value(), 2, pw, lastKey, [def](const json& k, float* v, const std::string& w) {
-                    v[0] = Number(k, "x", def, w);
-                    v[1] = Number(k, "y", def, w);
-                });
+                tl.keys = ParseKeys(p.value(), 2, pw, lastKey,
+                                    [def](const json& k, float* v, const std::string& w) {
+                                        v[0] = Number(k, "x", def, w);
+                                        v[1] = Number(k, "y", def, w);
+                                    });
             } else {
                 Fail(pw + ": unknown bone property (rotate, translate or scale)");
             }
@@ -328,12 +333,13 @@ void ParseAnimation(const std::string& name, const json& a, RigData& rig) {
             if (p.key() == "color") {
                 SlotColorTimeline tl;
                 tl.slot = slot;
-                tl.keys = ParseKeys(p.value(), 4, pw, lastKey, [](const json& k, float* v, const std::string& w) {
-                    auto c = k.find("color");
-                    if (c == k.end()) Fail(w + ": \"color\" is missing");
-                    Color col = ParseColor(*c, w);
-                    v[0] = col.r, v[1] = col.g, v[2] = col.b, v[3] = col.a;
-                });
+                tl.keys =
+                    ParseKeys(p.value(), 4, pw, lastKey, [](const json& k, float* v, const std::string& w) {
+                        auto c = k.find("color");
+                        if (c == k.end()) Fail(w + ": \"color\" is missing");
+                        Color col = ParseColor(*c, w);
+                        v[0] = col.r, v[1] = col.g, v[2] = col.b, v[3] = col.a;
+                    });
                 anim.colors.push_back(std::move(tl));
             } else if (p.key() == "attachment") {
                 AttachmentTimeline tl;

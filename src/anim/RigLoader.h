@@ -17,9 +17,11 @@
 //     "variants": [ {"name": "Leaf", "tints": {"skin": "#6cc04a", "belly": "#f4e27a"}}, ... ],
 //     "animations": { "Idle": { "duration": 1.6, "loop": true,
 //        "bones": { "body": { "rotate": [{"time": 0, "value": 0, "curve": "easeInOut"}, ...],
-//                             "translate": [{"time": 0, "x": 0, "y": 0}], "scale": [{"time": 0, "x": 1, "y": 1}] } },
+//                             "translate": [{"time": 0, "x": 0, "y": 0}], "scale": [{"time": 0, "x": 1, "y":
+//                             1}] } },
 //        "slots": { "eye": { "color": [{"time": 0, "color": "#ffffffff"}],
-//                            "attachment": [{"time": 1.3, "name": "eye_closed"}, {"time": 1.4, "name": "eye"}] } },
+//                            "attachment": [{"time": 1.3, "name": "eye_closed"}, {"time": 1.4, "name":
+//                            "eye"}] } },
 //        "events": [{"time": 0.25, "name": "step"}] } } }
 //
 // A key's "curve" eases towards the next key: "linear" (default), "stepped", "easeIn", "easeOut",
@@ -42,7 +44,7 @@ struct RigLoadResult {
 };
 
 class RigLoader {
-public:
+  public:
     static RigLoadResult Parse(std::string_view jsonText, std::string_view fileName);
     static RigLoadResult LoadFile(const std::string& path);
 };

@@ -86,7 +86,9 @@ thread_local std::vector<uint32_t> tIndices;
 constexpr Color kPlaceholder{1.0f, 0.0f, 1.0f, 1.0f};
 constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
 
-bool IsPlaceholder(const AttachmentData& a) { return !a.sprite || a.sprite->placeholder; }
+bool IsPlaceholder(const AttachmentData& a) {
+    return !a.sprite || a.sprite->placeholder;
+}
 }  // namespace
 
 void Skeleton::Draw(DrawList& list, const Affine2& modelToScreen, int32_t layer, float depth) const {
@@ -116,7 +118,8 @@ void Skeleton::Draw(DrawList& list, const Affine2& modelToScreen, int32_t layer,
         const Affine2 m = modelToScreen * bones_[size_t(rig_->slots[si].bone)].world;
         uint32_t base = uint32_t(tVerts.size());
         if (att.type == AttachmentData::Type::Region) {
-            for (int k = 0; k < 4; ++k) tVerts.push_back({m.Apply(att.corners[k]), att.boundUvs[size_t(k)], col});
+            for (int k = 0; k < 4; ++k)
+                tVerts.push_back({m.Apply(att.corners[k]), att.boundUvs[size_t(k)], col});
             for (uint32_t k : kQuad) tIndices.push_back(base + k);
         } else {
             size_t n = att.uvs.size();
@@ -130,7 +133,8 @@ void Skeleton::Draw(DrawList& list, const Affine2& modelToScreen, int32_t layer,
                     tVerts.push_back({modelToScreen.Apply(p), att.boundUvs[v], col});
                 }
             } else {
-                for (size_t v = 0; v < n; ++v) tVerts.push_back({m.Apply(att.vertices[v]), att.boundUvs[v], col});
+                for (size_t v = 0; v < n; ++v)
+                    tVerts.push_back({m.Apply(att.vertices[v]), att.boundUvs[v], col});
             }
             for (uint32_t t : att.triangles) tIndices.push_back(base + t);
         }

@@ -24,7 +24,7 @@ struct Slot {
 };
 
 class Skeleton {
-public:
+  public:
     explicit Skeleton(std::shared_ptr<const RigData> rig);
 
     const RigData& data() const { return *rig_; }
@@ -69,8 +69,10 @@ public:
     // Model-space box of every visible attachment in the current pose.
     Bounds ComputeBounds() const;
 
-private:
-    const std::vector<Variant>& Variants() const { return customVariants_ ? *customVariants_ : rig_->variants; }
+  private:
+    const std::vector<Variant>& Variants() const {
+        return customVariants_ ? *customVariants_ : rig_->variants;
+    }
     Color SlotColor(size_t slot) const;
 
     std::shared_ptr<const RigData> rig_;
