@@ -1,0 +1,251 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+
+namespace zavrik {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World(uint64_t seed) : random_(seed), routines_(*this), previous_(g_current) { g_current = this; }
+
+World::~World() {
+    tearingDown_ = true;
+    // Tear the scene down with the usual hooks: disable and destroy every root, last made first.
+    while (!roots_.empty()) {
+        GameObject* g = roots_.back().get();
+        DestroyNow(g);
+    }
+    ProcessDestroys();
+    contacts_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+ContactWorld& World::contacts() {
+    if (!contacts_) contacts_ = std::make_unique<ContactWorld>(*this);
+    return *contacts_;
+}
+
+World& World::Current() {
+    if (!g_current) {
+        std::fprintf(stderr, "No world is current; create a zavrik::World first (one per test or scene).\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto g = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = g.get();
+    if (parent) {
+        assert(parent->world_ == this && "parent lives in another world");
+        raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(g));
+    } else {
+        roots_.push_back(std::move(g));
+    }
+    return raw;
+}
+
+void World::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    if (obj->parent_) obj->SetParent(nullptr, true);
+    obj->persistent_ = true;
+}
+
+void World::UnloadScene() {
+    for (auto& r : roots_)
+        if (!r->persistent_) QueueDestroy(r.get());
+    if (!inFrame_) ProcessDestroys();
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& r : roots_)
+        if (GameObject* g = r->FindDeep(name)) return g;
+    return nullptr;
+}
+
+int World::AddHook(Phase phase, std::function<void()> fn) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, phase, std::move(fn)});
+    return id;
+}
+
+void World::RemoveHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+}
+
+void World::AddDrawable(IDrawable* d) {
+    if (std::find(drawables_.begin(), drawables_.end(), d) == drawables_.end()) drawables_.push_back(d);
+}
+
+void World::RemoveDrawable(IDrawable* d) {
+    drawables_.erase(std::remove(drawables_.begin(), drawables_.end(), d), drawables_.end());
+}
+
+void World::BuildDrawList(DrawList& list) {
+    for (size_t i = 0; i < drawables_.size(); ++i) drawables_[i]->Draw(list, camera_);
+}
+
+void World::Register(Behaviour* b) {
+    b->listIndex_ = static_cast<int32_t>(behaviours_.size());
+    behaviours_.push_back(b);
+    ++liveBehaviours_;
+}
+
+void World::Unregister(Behaviour* b) {
+    if (b->listIndex_ < 0) return;
+    behaviours_[size_t(b->listIndex_)] = nullptr;
+    b->listIndex_ = -1;
+    --liveBehaviours_;
+}
+
+void World::QueueStart(Behaviour* b) {
+    if (b->startQueued_ || b->started_) return;
+    b->startQueued_ = true;
+    startQueue_.emplace_back(b);
+}
+
+void World::QueueDestroy(GameObject* g) {
+    if (g->destroyQueued_) return;
+    g->destroyQueued_ = true;
+    destroyObjects_.emplace_back(g);
+}
+
+void World::QueueDestroy(Behaviour* b) {
+    if (b->destroyQueued_) return;
+    b->destroyQueued_ = true;
+    destroyBehaviours_.emplace_back(b);
+}
+
+void World::DestroyNow(Behaviour* b) {
+    GameObject* owner = b->gameObject_;
+    if (b->onEnableCalled_) {
+        b->onEnableCalled_ = false;
+        b->OnDisable();
+    }
+    b->StopAllCoroutines();
+    if (b->awoken_) b->OnDestroy();
+    Unregister(b);
+    auto& list = owner->behaviours_;
+    auto it = std::find_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; });
+    if (it != list.end()) list.erase(it);  // deletes it
+}
+
+void World::DestroyNow(GameObject* g) {
+    g->destroyQueued_ = true;
+    // Leave the active hierarchy first: OnDisable parent-first and routines stop.
+    if (g->activeInHierarchy_) g->RefreshActive(false);
+    // OnDestroy children first.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{g};
+    while (!stack.empty()) {
+        GameObject* cur = stack.back();
+        stack.pop_back();
+        order.push_back(cur);
+        for (auto& c : cur->children_) stack.push_back(c.get());
+    }
+    std::vector<Ref<Behaviour>> toDestroy;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        for (auto& b : (*it)->behaviours_) toDestroy.emplace_back(b.get());
+    for (auto& ref : toDestroy)
+        if (Behaviour* b = ref.Get(); b && b->awoken_) {
+            b->awoken_ = false;
+            b->OnDestroy();
+        }
+    std::unique_ptr<GameObject> owned = g->DetachFromParent();
+    owned.reset();
+}
+
+void World::ProcessDestroys() {
+    // Destroying may queue more destructions (from OnDestroy); carry them all out.
+    while (!destroyObjects_.empty() || !destroyBehaviours_.empty()) {
+        auto objs = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& ref : objs)
+            if (GameObject* g = ref.Get()) DestroyNow(g);
+        auto bs = std::move(destroyBehaviours_);
+        destroyBehaviours_.clear();
+        for (auto& ref : bs)
+            if (Behaviour* b = ref.Get()) DestroyNow(b);
+    }
+}
+
+void World::CompactBehaviours() {
+    if (liveBehaviours_ == behaviours_.size()) return;
+    size_t w = 0;
+    for (size_t r = 0; r < behaviours_.size(); ++r)
+        if (Behaviour* b = behaviours_[r]) {
+            b->listIndex_ = static_cast<int32_t>(w);
+            behaviours_[w++] = b;
+        }
+    behaviours_.resize(w);
+}
+
+void World::Step(float dt) {
+    assert(!inFrame_ && "World::Step called from inside a frame");
+    inFrame_ = true;
+    time_.Advance(dt);
+    input_.BeginFrame();
+
+    auto runHooks = [this](Phase phase) {
+        for (size_t i = 0; i < hooks_.size(); ++i)
+            if (hooks_[i].phase == phase && hooks_[i].fn) {
+                auto fn = hooks_[i].fn;  // the hook may remove itself
+                fn();
+            }
+    };
+    runHooks(Phase::PreUpdate);
+
+    // Start: behaviours queued while starting others start in this frame too.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i].Get();
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->started_ || b->destroyQueued_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    startQueue_.clear();
+
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+    }
+    routines_.Tick();
+    tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
+    const size_t m = std::min(n, behaviours_.size());
+    for (size_t i = 0; i < m; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+    }
+    runHooks(Phase::PostUpdate);
+    routines_.TickEndOfFrame();
+    ProcessDestroys();
+    CompactBehaviours();
+    std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    inFrame_ = false;
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->awoken_) b->OnApplicationPause(paused);
+}
+
+void World::SendApplicationQuit() {
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->awoken_) b->OnApplicationQuit();
+}
+
+}  // namespace zavrik

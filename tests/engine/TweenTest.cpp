@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+
+using namespace zavrik;
+
+namespace {
+struct TweenTest : ::testing::Test {
+    World world;
+    GameObject* obj = world.CreateObject("obj");
+    void Step(int frames, float dt = 0.1f) {
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+    }
+};
+}  // namespace
+
+TEST_F(TweenTest, EasesStartAtZeroAndEndAtOne) {
+    for (int e = int(Ease::Linear); e <= int(Ease::OutElastic); ++e) {
+        EXPECT_NEAR(ApplyEase(Ease(e), 0), 0, 1e-4) << e;
+        EXPECT_NEAR(ApplyEase(Ease(e), 1), 1, 1e-4) << e;
+    }
+    EXPECT_NEAR(ApplyEase(Ease::InOutSine, 0.5f), 0.5f, 1e-5);
+    EXPECT_LT(ApplyEase(Ease::InBack, 0.2f), 0) << "back eases overshoot";
+    EXPECT_GT(ApplyEase(Ease::OutBack, 0.8f), 1);
+}
+
+TEST_F(TweenTest, MoveWithDelayAndCompletion) {
+    int done = 0;
+    world.tweens().Move(obj, {10, 0, 0}, 1.0f).SetDelay(0.5f).SetOnComplete([&] { ++done; });
+    Step(5);
+    EXPECT_FLOAT_EQ(obj->transform().position().x, 0);
+    Step(5);
+    EXPECT_NEAR(obj->transform().position().x, 5, 1e-3);
+    Step(5);
+    EXPECT_FLOAT_EQ(obj->transform().position().x, 10);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(world.tweens().IsTweening(obj));
+}
+
+TEST_F(TweenTest, PingPongLoopsAndUnscaledTime) {
+    float v = -1;
+    world.time().timeScale = 0;
+    world.tweens().Value(obj, 0, 1, 1.0f).SetLoopPingPong(2).SetIgnoreTimeScale().SetOnUpdate([&](float x) { v = x; });
+    Step(10);
+    EXPECT_NEAR(v, 1, 1e-4);
+    Step(5);
+    EXPECT_NEAR(v, 0.5f, 1e-3);
+    Step(5);
+    EXPECT_NEAR(v, 0, 1e-4);
+    EXPECT_FALSE(world.tweens().IsTweening(obj));
+    // A scaled tween does not move while paused.
+    world.tweens().Scale(obj, {3, 3, 3}, 1.0f);
+    Step(20);
+    EXPECT_FLOAT_EQ(obj->transform().localScale().x, 1);
+}
+
+TEST_F(TweenTest, CancelPauseResumeAndDestroyedTargets) {
+    bool completed = false;
+    world.tweens().Rotate(obj, {0, 90, 0}, 1.0f).SetOnComplete([&] { completed = true; });
+    Step(2);
+    world.tweens().Pause(obj);
+    Step(5);
+    EXPECT_NEAR(obj->transform().localEulerAngles().y, 18, 1e-3);
+    world.tweens().Resume(obj);
+    Step(1);
+    EXPECT_NEAR(obj->transform().localEulerAngles().y, 27, 1e-3);
+    world.tweens().Cancel(obj);
+    Step(10);
+    EXPECT_FALSE(completed);
+
+    GameObject* doomed = world.CreateObject("doomed");
+    world.tweens().MoveLocal(doomed, {1, 1, 1}, 1.0f).SetOnComplete([&] { completed = true; });
+    GameObject::Destroy(doomed);
+    Step(20);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, CallbacksMayStartNewTweens) {
+    int legs = 0;
+    std::function<void()> again = [&] {
+        if (++legs < 3) world.tweens().MoveLocal(obj, {float(legs), 0, 0}, 0.1f).SetOnComplete(again);
+    };
+    world.tweens().MoveLocal(obj, {0, 0, 0}, 0.1f).SetOnComplete(again);
+    Step(10);
+    EXPECT_EQ(legs, 3);
+}
+
+TEST(EventBus, DispatchesToListenersByNumber) {
+    EventBus bus;
+    double got = 0;
+    int calls = 0;
+    int64_t t1 = bus.AddListener(1, [&](const BusEvent& e) { got = std::any_cast<double>(e.data); ++calls; });
+    int64_t t2 = 0;
+    t2 = bus.AddListener(1, [&](const BusEvent&) { bus.RemoveListener(1, t2); ++calls; });
+    EXPECT_FALSE(bus.Dispatch(2, 5.0));
+    EXPECT_TRUE(bus.Dispatch(1, 125.0));
+    EXPECT_EQ(got, 125.0);
+    EXPECT_EQ(calls, 2);
+    bus.Dispatch(1, 7.0);
+    EXPECT_EQ(calls, 3) << "the listener removed itself";
+    bus.RemoveListener(1, t1);
+    EXPECT_EQ(bus.ListenerCount(1), 0u);
+}
