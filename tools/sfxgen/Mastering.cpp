@@ -98,6 +98,20 @@ void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, d
     }
 }
 
+void RemoveMeanKeepingEnds(std::vector<float>& mono) {
+    const size_t n = mono.size();
+    if (n < 3) return;
+    double sum = 0.0, weight = 0.0;
+    std::vector<double> bump(n);
+    for (size_t i = 0; i < n; ++i) {
+        bump[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
+        sum += mono[i];
+        weight += bump[i];
+    }
+    const double scale = sum / weight;
+    for (size_t i = 0; i < n; ++i) mono[i] = static_cast<float>(mono[i] - scale * bump[i]);
+}
+
 void FadeEdges(std::vector<float>& mono, int sampleRate, double fadeIn, double fadeOut) {
     const size_t n = mono.size();
     const auto in = std::min(n, static_cast<size_t>(std::lround(fadeIn * sampleRate)));

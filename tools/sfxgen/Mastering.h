@@ -25,6 +25,10 @@ void RemoveMean(std::vector<float>& interleaved, int channels);
 void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, double ceiling, double lookahead,
                 double release, bool circular);
 
+// Removes a mono one-shot's DC without moving its ends: subtracts a raised-cosine bump spanning the
+// whole buffer, scaled so the mean becomes zero. The bump is far below hearing in pitch.
+void RemoveMeanKeepingEnds(std::vector<float>& mono);
+
 // Raised-cosine fade over the first `fadeIn` and the last `fadeOut` seconds of a mono buffer.
 void FadeEdges(std::vector<float>& mono, int sampleRate, double fadeIn, double fadeOut);
 

@@ -130,6 +130,7 @@ PcmClip RenderClip(const ClipRecipe& clip, int sampleRate) {
     // Fades first: the limiter only ever lowers the gain, so the ends stay on silence and the peak
     // lands on the ceiling even when it sits inside a fade.
     FadeEdges(mix, sampleRate, kFadeIn, cut ? kCutFadeOut : kFadeOut);
+    RemoveMeanKeepingEnds(mix);
     NormalizePeak(mix, kCeiling * std::pow(10.0, fx.drive / 20.0));
     LimitPeaks(mix, 1, sampleRate, kCeiling, 0.003, 0.06, false);
     out.channels = 1;
