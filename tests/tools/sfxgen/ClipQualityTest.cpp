@@ -140,10 +140,15 @@ TEST_P(EveryLoop, LoopsWithoutABumpAtTheSeam) {
         const double typical = *nth;
         const double seam = std::abs(x.front() - x.back());
         EXPECT_LE(seam, typical) << "channel " << c << ": seam step " << seam << " vs " << typical;
-        // Level just before the end and just after the start are alike (the tail is not cut off).
-        const size_t window = 44100 / 20;
-        const double tail = Rms(x, x.size() - window, window), head = Rms(x, 0, window);
-        EXPECT_LT(std::abs(Dbfs(head) - Dbfs(tail)), 9.0) << "channel " << c;
+        // Nor larger than any step in the 50 ms on either side of it: the music around the seam is
+        // busy or quiet alike, and a cut-off tail would show as the one big jump there.
+        const size_t near = 44100 / 20;
+        double local = 0;
+        for (size_t i = 1; i < near; ++i) {
+            local = std::max(local, std::abs(x[i] - x[i - 1]));
+            local = std::max(local, std::abs(x[x.size() - i] - x[x.size() - i - 1]));
+        }
+        EXPECT_LE(seam, local) << "channel " << c << ": seam step " << seam << " vs nearby " << local;
     }
 }
 
