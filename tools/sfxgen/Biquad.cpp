@@ -6,7 +6,8 @@
 
 namespace zavrik::sfx {
 
-Biquad::Biquad(FilterType type, double cutoff, double q, double sampleRate) : type_(type), sampleRate_(sampleRate) {
+Biquad::Biquad(FilterType type, double cutoff, double q, double sampleRate)
+    : type_(type), sampleRate_(sampleRate) {
     Tune(cutoff, q);
 }
 

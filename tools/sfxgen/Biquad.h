@@ -6,7 +6,7 @@ namespace zavrik::sfx {
 enum class FilterType { LowPass, HighPass, BandPass };
 
 class Biquad {
-public:
+  public:
     Biquad(FilterType type, double cutoff, double q, double sampleRate);
 
     // Retunes without clearing the filter's memory (for sweeps). cutoff is clamped to 10 Hz..0.45 fs.
@@ -14,7 +14,7 @@ public:
 
     double Process(double x);
 
-private:
+  private:
     FilterType type_;
     double sampleRate_;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

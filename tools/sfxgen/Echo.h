@@ -7,14 +7,14 @@
 namespace zavrik::sfx {
 
 class Echo {
-public:
+  public:
     // delaySeconds > 0; feedback 0..0.95; tone: low-pass cutoff (Hz) inside the feedback loop.
     Echo(double sampleRate, double delaySeconds, double feedback, double tone);
 
     // Feeds one mono sample; writes the wet left and right outputs.
     void Process(double in, double& left, double& right);
 
-private:
+  private:
     std::vector<float> left_, right_;
     size_t at_ = 0;
     double feedback_;

@@ -33,8 +33,8 @@ double Envelope::Held(double t) const {
 
 double Envelope::At(double t) const {
     if (t < 0.0 || t >= end_) return 0.0;
-    double level = t < releaseAt_ ? Held(t)
-                                  : Held(releaseAt_) * std::exp(-kSixtyDb * (t - releaseAt_) / shape_.release);
+    double level =
+        t < releaseAt_ ? Held(t) : Held(releaseAt_) * std::exp(-kSixtyDb * (t - releaseAt_) / shape_.release);
     const double left = end_ - t;
     if (left < kTaper) level *= left / kTaper;
     return level;

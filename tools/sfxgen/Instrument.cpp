@@ -40,7 +40,8 @@ void RenderLayer(const LayerSpec& layer, double noteFreq, double gate, double ve
     const auto length = static_cast<size_t>(std::ceil(env.Length() * sr));
     if (out.size() < offset + length) out.resize(offset + length, 0.0f);
 
-    const double base = (layer.fixedFreq > 0.0 ? layer.fixedFreq : noteFreq) * std::pow(2.0, layer.semis / 12.0);
+    const double base =
+        (layer.fixedFreq > 0.0 ? layer.fixedFreq : noteFreq) * std::pow(2.0, layer.semis / 12.0);
     const int voices = std::max(1, layer.unison);
     std::vector<Oscillator> oscs;
     std::vector<double> detunes;
@@ -71,7 +72,8 @@ void RenderLayer(const LayerSpec& layer, double noteFreq, double gate, double ve
             envTo = env.At(static_cast<double>(i + kEnvStep) / sr);
         }
         double semis = 0.0;
-        if (layer.sweepSemis != 0.0) semis = layer.sweepSemis * GlideProgress(t, layer.sweepTime, layer.sweepFast);
+        if (layer.sweepSemis != 0.0)
+            semis = layer.sweepSemis * GlideProgress(t, layer.sweepTime, layer.sweepFast);
         if (layer.vibratoDepth > 0.0 && t > layer.vibratoDelay) {
             const double fadeIn = std::min(1.0, (t - layer.vibratoDelay) / 0.1);
             semis += layer.vibratoDepth * fadeIn *
@@ -121,8 +123,8 @@ std::vector<float> RenderNote(const Instrument& instrument, double freq, double 
                               int sampleRate, uint32_t seed) {
     std::vector<float> out;
     for (size_t i = 0; i < instrument.layers.size(); ++i)
-        RenderLayer(instrument.layers[i], freq, gate, velocity, sampleRate, Mix(seed, static_cast<uint32_t>(i + 1)),
-                    out);
+        RenderLayer(instrument.layers[i], freq, gate, velocity, sampleRate,
+                    Mix(seed, static_cast<uint32_t>(i + 1)), out);
     return out;
 }
 

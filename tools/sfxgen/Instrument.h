@@ -14,25 +14,25 @@ namespace zavrik::sfx {
 
 struct FilterSpec {
     FilterType type = FilterType::LowPass;
-    double cutoff = 1000;    // Hz at note start
-    double cutoffEnd = 0;    // Hz reached after `time` (0: fixed cutoff)
-    double time = 0;         // s of the cutoff glide (exponential in Hz)
+    double cutoff = 1000;  // Hz at note start
+    double cutoffEnd = 0;  // Hz reached after `time` (0: fixed cutoff)
+    double time = 0;       // s of the cutoff glide (exponential in Hz)
     double q = 0.707;
 };
 
 struct LayerSpec {
     Wave wave = Wave::Sine;
-    bool fm = false;         // sine carrier phase-modulated by a sine at fmRatio x the pitch
+    bool fm = false;  // sine carrier phase-modulated by a sine at fmRatio x the pitch
     double fmRatio = 2.0;
-    double fmIndex = 0.0;    // modulation depth (radians / 2 pi) at note start
-    double fmIndexEnd = 0.0; // depth after fmTime
+    double fmIndex = 0.0;     // modulation depth (radians / 2 pi) at note start
+    double fmIndexEnd = 0.0;  // depth after fmTime
     double fmTime = 0.0;
-    double duty = 0.5;       // squares only
-    double fixedFreq = 0;    // Hz; 0 follows the note's pitch
-    double semis = 0;        // transposition against the note (or fixedFreq)
-    int unison = 1;          // detuned copies
-    double detune = 0;       // total spread of the copies, in cents
-    double sweepSemis = 0;   // pitch glide from the start pitch, reached after sweepTime
+    double duty = 0.5;      // squares only
+    double fixedFreq = 0;   // Hz; 0 follows the note's pitch
+    double semis = 0;       // transposition against the note (or fixedFreq)
+    int unison = 1;         // detuned copies
+    double detune = 0;      // total spread of the copies, in cents
+    double sweepSemis = 0;  // pitch glide from the start pitch, reached after sweepTime
     double sweepTime = 0;
     bool sweepFast = false;  // glide moves most at the start (a drop or a zap) instead of evenly
     double vibratoRate = 0, vibratoDepth = 0, vibratoDelay = 0;  // Hz, semitones, s

@@ -34,8 +34,8 @@ void RemoveMean(std::vector<float>& interleaved, int channels) {
     }
 }
 
-void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, double ceiling, double lookahead,
-                double release, bool circular) {
+void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, double ceiling,
+                double lookahead, double release, bool circular) {
     const auto ch = static_cast<size_t>(channels);
     const size_t frames = interleaved.size() / ch;
     if (frames == 0) return;
@@ -51,7 +51,8 @@ void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, d
     bool any = false;
     for (size_t f = 0; f < frames; ++f) {
         double peak = 0.0;
-        for (size_t c = 0; c < ch; ++c) peak = std::max(peak, static_cast<double>(std::abs(interleaved[f * ch + c])));
+        for (size_t c = 0; c < ch; ++c)
+            peak = std::max(peak, static_cast<double>(std::abs(interleaved[f * ch + c])));
         if (peak > ceiling) {
             need[f] = ceiling / peak;
             any = true;
@@ -104,7 +105,8 @@ void RemoveMeanKeepingEnds(std::vector<float>& mono) {
     double sum = 0.0, weight = 0.0;
     std::vector<double> bump(n);
     for (size_t i = 0; i < n; ++i) {
-        bump[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
+        bump[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                       static_cast<double>(n - 1));
         sum += mono[i];
         weight += bump[i];
     }
@@ -117,7 +119,8 @@ void FadeEdges(std::vector<float>& mono, int sampleRate, double fadeIn, double f
     const auto in = std::min(n, static_cast<size_t>(std::lround(fadeIn * sampleRate)));
     const auto out = std::min(n, static_cast<size_t>(std::lround(fadeOut * sampleRate)));
     auto curve = [](double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(x, 0.0, 1.0)); };
-    for (size_t i = 0; i < in; ++i) mono[i] = static_cast<float>(mono[i] * curve(static_cast<double>(i) / in));
+    for (size_t i = 0; i < in; ++i)
+        mono[i] = static_cast<float>(mono[i] * curve(static_cast<double>(i) / in));
     for (size_t i = 0; i < out; ++i) {
         const size_t at = n - 1 - i;
         mono[at] = static_cast<float>(mono[at] * curve(static_cast<double>(i) / out));

@@ -22,8 +22,8 @@ void RemoveMean(std::vector<float>& interleaved, int channels);
 // Gently lowers the gain around every peak that would pass `ceiling`, so that afterwards no sample
 // does. The gain starts to fall `lookahead` seconds before a peak and recovers over about `release`.
 // Channels share one gain. With `circular` the buffer is a loop: its end leads into its start.
-void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, double ceiling, double lookahead,
-                double release, bool circular);
+void LimitPeaks(std::vector<float>& interleaved, int channels, int sampleRate, double ceiling,
+                double lookahead, double release, bool circular);
 
 // Removes a mono one-shot's DC without moving its ends: subtracts a raised-cosine bump spanning the
 // whole buffer, scaled so the mean becomes zero. The bump is far below hearing in pitch.

@@ -56,13 +56,15 @@ int ParseNote(const std::string& name) {
     return midi;
 }
 
-double NoteFrequency(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double NoteFrequency(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 Chord ParseChord(const std::string& symbol) {
     static const std::map<std::string, std::vector<int>> kQualities = {
-        {"", {0, 4, 7}},         {"m", {0, 3, 7}},         {"dim", {0, 3, 6}},      {"aug", {0, 4, 8}},
-        {"sus2", {0, 2, 7}},     {"sus4", {0, 5, 7}},      {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}},
-        {"7", {0, 4, 7, 10}},    {"maj7", {0, 4, 7, 11}},  {"m7", {0, 3, 7, 10}},   {"add9", {0, 4, 7, 14}},
+        {"", {0, 4, 7}},           {"m", {0, 3, 7}},        {"dim", {0, 3, 6}},    {"aug", {0, 4, 8}},
+        {"sus2", {0, 2, 7}},       {"sus4", {0, 5, 7}},     {"6", {0, 4, 7, 9}},   {"m6", {0, 3, 7, 9}},
+        {"7", {0, 4, 7, 10}},      {"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}}, {"add9", {0, 4, 7, 14}},
         {"m9", {0, 3, 7, 10, 14}},
     };
     const auto [pc, used] = ReadPitchClass(symbol);

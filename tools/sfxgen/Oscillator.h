@@ -8,14 +8,14 @@ namespace zavrik::sfx {
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 class Oscillator {
-public:
+  public:
     // duty: fraction of a square's period spent high (0.05..0.95). phase: start phase in cycles.
     Oscillator(Wave wave, double duty, uint32_t seed, double phase = 0.0);
 
     // The current sample (about -1..1, no DC), then advances by one sample at freq Hz.
     double Next(double freq, double sampleRate);
 
-private:
+  private:
     Wave wave_;
     double duty_;
     double phase_;

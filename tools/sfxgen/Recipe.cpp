@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 
 // Walks one JSON object, remembering where it sits so every error can say "where: what".
 class Fields {
-public:
+  public:
     Fields(const Json& node, std::string where, std::initializer_list<const char*> allowed)
         : node_(node), where_(std::move(where)) {
         if (!node_.is_object()) Fail("", "expected an object");
@@ -48,7 +48,8 @@ public:
         const Json& v = node_.at(key);
         if (!v.is_number_integer()) Fail(key, "expected a whole number");
         const auto i = v.get<int64_t>();
-        if (i < lo || i > hi) Fail(key, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+        if (i < lo || i > hi)
+            Fail(key, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
         return static_cast<int>(i);
     }
 
@@ -88,7 +89,7 @@ public:
         }
     }
 
-private:
+  private:
     static std::string Short(double d) {
         std::string s = std::to_string(d);
         while (s.size() > 1 && s.back() == '0') s.pop_back();
@@ -137,10 +138,11 @@ FilterSpec ParseFilter(const Json& node, const std::string& where) {
 }
 
 LayerSpec ParseLayer(const Json& node, const std::string& where) {
-    const Fields f(node, where,
-                   {"wave", "duty", "ratio", "index", "indexEnd", "indexTime", "freq", "semis", "unison", "detune",
-                    "sweep", "sweepTime", "sweepCurve", "vibratoRate", "vibratoDepth", "vibratoDelay", "tremoloRate",
-                    "tremoloDepth", "env", "filters", "gain", "delay"});
+    const Fields f(node, where, {"wave",         "duty",        "ratio",        "index",       "indexEnd",
+                                 "indexTime",    "freq",        "semis",        "unison",      "detune",
+                                 "sweep",        "sweepTime",   "sweepCurve",   "vibratoRate", "vibratoDepth",
+                                 "vibratoDelay", "tremoloRate", "tremoloDepth", "env",         "filters",
+                                 "gain",         "delay"});
     LayerSpec l;
     l.wave = ParseWave(f, f.RequiredText("wave"), l.fm);
     l.duty = f.Number("duty", 0.5, 0.05, 0.95);
@@ -198,12 +200,14 @@ std::shared_ptr<const Instrument> ParseInstrument(const Json& node, const std::s
 }
 
 // "inst": the name of a shared instrument, or an instrument written in place.
-std::shared_ptr<const Instrument> InstrumentField(const Fields& f, const RecipeBook& book, const std::string& label) {
+std::shared_ptr<const Instrument> InstrumentField(const Fields& f, const RecipeBook& book,
+                                                  const std::string& label) {
     if (!f.Has("inst")) f.Fail("inst", "missing");
     const Json& v = f.Raw("inst");
     if (v.is_string()) {
         const auto it = book.instruments.find(v.get<std::string>());
-        if (it == book.instruments.end()) f.Fail("inst", "no instrument named \"" + v.get<std::string>() + "\"");
+        if (it == book.instruments.end())
+            f.Fail("inst", "no instrument named \"" + v.get<std::string>() + "\"");
         return it->second;
     }
     return ParseInstrument(v, label, f.Where("inst"));
@@ -213,8 +217,9 @@ void ParseEffectEvents(const Json& list, const std::string& where, const RecipeB
     if (!list.is_array() || list.empty()) throw RecipeError(where + ": expected a non-empty array of events");
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string at = where + "[" + std::to_string(i) + "]";
-        const Fields f(list[i], at,
-                       {"t", "note", "freq", "dur", "vel", "inst", "repeat", "every", "growth", "stepSemis", "velEnd"});
+        const Fields f(
+            list[i], at,
+            {"t", "note", "freq", "dur", "vel", "inst", "repeat", "every", "growth", "stepSemis", "velEnd"});
         NoteEvent e;
         e.instrument = InstrumentField(f, book, at);
         e.time = f.Number("t", 0, 0, 30);
@@ -273,8 +278,8 @@ std::string Compact(const std::string& pattern) {
 
 Track ParseTrack(const Json& node, const std::string& where, const RecipeBook& book) {
     const Fields f(node, where,
-                   {"name", "kind", "inst", "steps", "notes", "stepsPerBar", "octave", "center", "note", "gain", "pan",
-                    "reverb", "echo", "gate", "humanize", "bars"});
+                   {"name", "kind", "inst", "steps", "notes", "stepsPerBar", "octave", "center", "note",
+                    "gain", "pan", "reverb", "echo", "gate", "humanize", "bars"});
     Track t;
     t.name = f.Text("name", where);
     t.kind = ParseKind(f, f.RequiredText("kind"));
@@ -303,12 +308,13 @@ Track ParseTrack(const Json& node, const std::string& where, const RecipeBook& b
         t.stepsPerBar = f.Integer("stepsPerBar", 8, 1, 64);
     } else {
         if (!f.Has("steps")) f.Fail("steps", "missing");
-        if (f.Has("stepsPerBar")) f.Fail("stepsPerBar", "only melodies have it; a pattern's length sets its grid");
+        if (f.Has("stepsPerBar"))
+            f.Fail("stepsPerBar", "only melodies have it; a pattern's length sets its grid");
         for (const std::string& raw : f.Texts("steps")) {
             const std::string p = Compact(raw);
             if (p.empty() || p.size() > 64) f.Fail("steps", "a bar pattern needs 1 to 64 steps");
             for (char c : p) {
-                const bool ok = t.kind == TrackKind::Drum    ? std::string("Xxo.-").find(c) != std::string::npos
+                const bool ok = t.kind == TrackKind::Drum ? std::string("Xxo.-").find(c) != std::string::npos
                                 : t.kind == TrackKind::Chord ? std::string("x-.").find(c) != std::string::npos
                                                              : (c >= '1' && c <= '9') || c == '-' || c == '.';
                 if (!ok) f.Fail("steps", std::string("unexpected step '") + c + "' in \"" + raw + "\"");
@@ -326,7 +332,8 @@ Track ParseTrack(const Json& node, const std::string& where, const RecipeBook& b
     t.gate = f.Number("gate", 0.9, 0.05, 1);
     t.humanize = f.Number("humanize", 0.05, 0, 0.5);
     t.barMask = Compact(f.Text("bars", ""));
-    if (t.barMask.find_first_not_of("x.") != std::string::npos) f.Fail("bars", "use 'x' (plays) and '.' (silent)");
+    if (t.barMask.find_first_not_of("x.") != std::string::npos)
+        f.Fail("bars", "use 'x' (plays) and '.' (silent)");
     return t;
 }
 
@@ -403,8 +410,9 @@ RecipeBook ParseRecipes(const std::string& jsonText) {
                            {"type", "events", "reverb", "room", "damping", "length", "maxLength", "drive"});
             clip.effect = ParseEffect(f, book);
         } else if (type == "music") {
-            const Fields f(node, where,
-                           {"type", "bpm", "beatsPerBar", "bars", "chords", "tracks", "reverb", "echo", "drive"});
+            const Fields f(
+                node, where,
+                {"type", "bpm", "beatsPerBar", "bars", "chords", "tracks", "reverb", "echo", "drive"});
             clip.isMusic = true;
             clip.music = ParseMusic(f, book);
         } else {

@@ -17,7 +17,7 @@ namespace zavrik::sfx {
 
 // A malformed recipe; the message names the clip or instrument and the field.
 class RecipeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -35,7 +35,7 @@ struct EffectRecipe {
     double room = 0.5, damping = 0.5;
     double length = 0;  // s; 0 = until the sound has died away
     double maxLength = 1.5;
-    double drive = 0;   // dB pushed into the peak limiter
+    double drive = 0;  // dB pushed into the peak limiter
 };
 
 enum class TrackKind {
@@ -56,9 +56,9 @@ struct Track {
     int center = 64;                 // chords: MIDI note the voicing gathers around
     int drumNote = 60;               // drums: pitch handed to the instrument
     double gain = 1, pan = 0, reverb = 0, echo = 0;
-    double gate = 0.9;      // fraction of the last step a note sounds
-    double humanize = 0.05; // random velocity spread
-    std::string barMask;    // 'x' plays, '.' silent, cycled over bars; empty = every bar
+    double gate = 0.9;       // fraction of the last step a note sounds
+    double humanize = 0.05;  // random velocity spread
+    std::string barMask;     // 'x' plays, '.' silent, cycled over bars; empty = every bar
 };
 
 struct MusicRecipe {

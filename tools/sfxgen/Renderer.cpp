@@ -13,12 +13,12 @@
 namespace zavrik::sfx {
 namespace {
 
-constexpr double kEffectTail = 3.0;        // s of room allowed after the last note, then trimmed
-constexpr double kSilenceDb = -54.0;       // trailing audio below this (relative to peak) is cut
-constexpr double kMinEffectLength = 0.1;   // s
-constexpr double kFadeIn = 0.002;          // s
-constexpr double kFadeOut = 0.010;         // s
-constexpr double kCutFadeOut = 0.080;      // s, when maxLength cuts a tail that still sounds
+constexpr double kEffectTail = 3.0;       // s of room allowed after the last note, then trimmed
+constexpr double kSilenceDb = -54.0;      // trailing audio below this (relative to peak) is cut
+constexpr double kMinEffectLength = 0.1;  // s
+constexpr double kFadeIn = 0.002;         // s
+constexpr double kFadeOut = 0.010;        // s
+constexpr double kCutFadeOut = 0.080;     // s, when maxLength cuts a tail that still sounds
 
 uint32_t Seed(uint32_t a, uint32_t b) {
     uint32_t h = (a + 0x9e3779b9u) * 0x85ebca6bu ^ (b * 0xc2b2ae35u);
@@ -32,8 +32,8 @@ std::vector<float> MixEffect(const EffectRecipe& effect, int sampleRate) {
     std::vector<float> mix;
     for (size_t i = 0; i < effect.events.size(); ++i) {
         const NoteEvent& e = effect.events[i];
-        const std::vector<float> note =
-            RenderNote(*e.instrument, e.freq, e.gate, e.velocity, sampleRate, Seed(0xeffec7u, static_cast<uint32_t>(i)));
+        const std::vector<float> note = RenderNote(*e.instrument, e.freq, e.gate, e.velocity, sampleRate,
+                                                   Seed(0xeffec7u, static_cast<uint32_t>(i)));
         const auto start = static_cast<size_t>(std::lround(e.time * sampleRate));
         if (mix.size() < start + note.size()) mix.resize(start + note.size(), 0.0f);
         for (size_t k = 0; k < note.size(); ++k) mix[start + k] += note[k];
@@ -60,9 +60,9 @@ std::vector<float> MixMusic(const MusicRecipe& music, int sampleRate) {
     for (size_t i = 0; i < notes.size(); ++i) {
         const SequencedNote& s = notes[i];
         const Track& track = music.tracks[s.track];
-        const std::vector<float> sound = RenderNote(*s.note.instrument, s.note.freq, s.note.gate,
-                                                    s.note.velocity * track.gain, sampleRate,
-                                                    Seed(static_cast<uint32_t>(s.track), static_cast<uint32_t>(i)));
+        const std::vector<float> sound =
+            RenderNote(*s.note.instrument, s.note.freq, s.note.gate, s.note.velocity * track.gain, sampleRate,
+                       Seed(static_cast<uint32_t>(s.track), static_cast<uint32_t>(i)));
         const double angle = (track.pan + 1.0) * std::numbers::pi / 4.0;  // constant-power pan
         const auto gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
         const auto gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);

@@ -7,14 +7,14 @@
 namespace zavrik::sfx {
 
 class Reverb {
-public:
+  public:
     // room: 0..1 (tail length), damping: 0..1 (how fast highs die), width: 0..1 stereo spread.
     Reverb(double sampleRate, double room, double damping, double width);
 
     // Feeds one sample; writes the wet left and right outputs.
     void Process(double in, double& left, double& right);
 
-private:
+  private:
     struct Comb {
         std::vector<float> buffer;
         size_t at = 0;

@@ -15,8 +15,12 @@ struct Cell {
     double duration = 0;  // s of this step
 };
 
-bool IsHold(const Cell& c) { return c.code == '-'; }
-bool IsRest(const Cell& c) { return c.code == '.'; }
+bool IsHold(const Cell& c) {
+    return c.code == '-';
+}
+bool IsRest(const Cell& c) {
+    return c.code == '.';
+}
 
 bool BarPlays(const Track& track, size_t bar) {
     if (track.barMask.empty()) return true;
@@ -94,7 +98,8 @@ std::vector<int> VoiceChord(const Chord& chord, int center) {
 int ChordTone(const Chord& chord, int octave, int index) {
     const int count = static_cast<int>(chord.intervals.size());
     const int k = std::max(index, 1) - 1;
-    return (octave + 1) * 12 + chord.root + chord.intervals[static_cast<size_t>(k % count)] + 12 * (k / count);
+    return (octave + 1) * 12 + chord.root + chord.intervals[static_cast<size_t>(k % count)] +
+           12 * (k / count);
 }
 
 std::vector<SequencedNote> Sequence(const MusicRecipe& music) {
@@ -116,7 +121,8 @@ std::vector<SequencedNote> Sequence(const MusicRecipe& music) {
                 last = cells[(i + k) % n].duration;
                 length += last;
             }
-            const double gate = track.kind == TrackKind::Drum ? c.duration : length - last * (1.0 - track.gate);
+            const double gate =
+                track.kind == TrackKind::Drum ? c.duration : length - last * (1.0 - track.gate);
 
             const double jitter = static_cast<double>(NextRandom(rng) % 20001) / 10000.0 - 1.0;
             const double base = track.kind == TrackKind::Drum ? DrumVelocity(c.code) : 1.0;

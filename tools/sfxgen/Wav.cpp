@@ -19,13 +19,17 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     PutU16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 uint32_t GetU16(const std::vector<uint8_t>& in, size_t at) {
     return static_cast<uint32_t>(in[at]) | (static_cast<uint32_t>(in[at + 1]) << 8);
 }
 
-uint32_t GetU32(const std::vector<uint8_t>& in, size_t at) { return GetU16(in, at) | (GetU16(in, at + 2) << 16); }
+uint32_t GetU32(const std::vector<uint8_t>& in, size_t at) {
+    return GetU16(in, at) | (GetU16(in, at + 2) << 16);
+}
 
 bool TagIs(const std::vector<uint8_t>& in, size_t at, const char* tag) {
     return std::memcmp(in.data() + at, tag, 4) == 0;
@@ -34,7 +38,8 @@ bool TagIs(const std::vector<uint8_t>& in, size_t at, const char* tag) {
 }  // namespace
 
 std::vector<uint8_t> EncodeWav(const PcmClip& clip) {
-    if (clip.channels < 1 || clip.sampleRate < 1) throw WavError("clip needs at least one channel and a rate");
+    if (clip.channels < 1 || clip.sampleRate < 1)
+        throw WavError("clip needs at least one channel and a rate");
     if (clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
         throw WavError("sample count is not a whole number of frames");
     const uint64_t dataBytes = clip.samples.size() * 2;
@@ -73,7 +78,8 @@ PcmClip DecodeWav(const std::vector<uint8_t>& in) {
     while (at + 8 <= riffEnd) {
         const uint32_t size = GetU32(in, at + 4);
         const size_t body = at + 8;
-        if (body + static_cast<uint64_t>(size) > riffEnd) throw WavError("chunk runs past the end of the file");
+        if (body + static_cast<uint64_t>(size) > riffEnd)
+            throw WavError("chunk runs past the end of the file");
         if (TagIs(in, at, "fmt ")) {
             if (size < 16) throw WavError("fmt chunk too short");
             const uint32_t format = GetU16(in, body);
@@ -126,7 +132,8 @@ void WriteWavFile(const std::filesystem::path& path, const PcmClip& clip) {
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(tmp, ignored);
-        throw std::runtime_error("cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message());
+        throw std::runtime_error("cannot rename " + tmp.string() + " to " + path.string() + ": " +
+                                 ec.message());
     }
 }
 

@@ -21,7 +21,7 @@ struct PcmClip {
 
 // Thrown for a file that is not a readable 16-bit PCM WAV; the message says what is wrong.
 class WavError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -3,6 +3,7 @@
 //   sfxgen --recipes assets/sounds/recipes.json --out build/assets/sounds [--only sfx_win] [--list]
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -16,7 +17,9 @@
 
 namespace {
 
-double Dbfs(double v) { return v > 0 ? 20.0 * std::log10(v) : -999.0; }
+double Dbfs(double v) {
+    return v > 0 ? 20.0 * std::log10(v) : -999.0;
+}
 
 }  // namespace
 
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
                     peak = std::max(peak, std::abs(v));
                     sum += v * v;
                 }
-                const double rms = pcm.samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.samples.size()));
+                const double rms =
+                    pcm.samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.samples.size()));
                 std::printf("%-20s %s %6.2f s  peak %6.2f dBFS  rms %6.2f dBFS\n", clip.name.c_str(),
                             pcm.channels == 2 ? "stereo" : "mono  ", pcm.Seconds(), Dbfs(peak), Dbfs(rms));
             }

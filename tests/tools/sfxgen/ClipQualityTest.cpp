@@ -19,9 +19,9 @@ namespace {
 
 // Every clip the game asks for by name.
 const std::vector<std::string> kEffects = {
-    "sfx_buttonclick", "sfx_reward",      "sfx_win",     "sfx_lose",        "sfx_dino",
-    "sfx_dinoup",      "sfx_attackenemy", "sfx_attackme", "sfx_explosion_boom", "sfx_coinEat",
-    "sfx_coinCollect", "sfx_spining",
+    "sfx_buttonclick",    "sfx_reward",  "sfx_win",         "sfx_lose",
+    "sfx_dino",           "sfx_dinoup",  "sfx_attackenemy", "sfx_attackme",
+    "sfx_explosion_boom", "sfx_coinEat", "sfx_coinCollect", "sfx_spining",
 };
 const std::vector<std::string> kLoops = {"bgm_menu", "bgm_gameplay"};
 
@@ -48,7 +48,9 @@ const PcmClip& Rendered(const std::string& name) {
     return it->second;
 }
 
-double Dbfs(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+double Dbfs(double v) {
+    return 20.0 * std::log10(std::max(v, 1e-12));
+}
 
 std::vector<double> Channel(const PcmClip& clip, int c) {
     std::vector<double> out(clip.Frames());

@@ -99,9 +99,9 @@ TEST(Biquad, PassesAndStopsTheRightBands) {
         double minGain, maxGain;
     };
     const Case cases[] = {
-        {FilterType::LowPass, 100, 0.97, 1.03},   {FilterType::LowPass, 10000, 0.0, 0.02},
+        {FilterType::LowPass, 100, 0.97, 1.03},    {FilterType::LowPass, 10000, 0.0, 0.02},
         {FilterType::HighPass, 10000, 0.97, 1.03}, {FilterType::HighPass, 100, 0.0, 0.02},
-        {FilterType::BandPass, 1000, 0.97, 1.03}, {FilterType::BandPass, 8000, 0.0, 0.25},
+        {FilterType::BandPass, 1000, 0.97, 1.03},  {FilterType::BandPass, 8000, 0.0, 0.25},
     };
     for (const Case& c : cases) {
         Biquad f(c.type, 1000, 0.707, kRate);
@@ -130,7 +130,8 @@ TEST(Limiter, HoldsTheCeilingWithASmoothGainAndLeavesQuietPartsAlone) {
     for (size_t i : {size_t{100}, size_t{10000}, size_t{40000}}) EXPECT_NEAR(x[i], before[i], 1e-3) << i;
     // Gain moves gradually: no sample-to-sample step much larger than the signal's own.
     double worst = 0;
-    for (size_t i = 1; i < x.size(); ++i) worst = std::max(worst, std::abs(static_cast<double>(x[i] - x[i - 1])));
+    for (size_t i = 1; i < x.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<double>(x[i] - x[i - 1])));
     EXPECT_LT(worst, kCeiling * 2.0 * std::numbers::pi * 441 / kRate * 1.5);
 }
 
@@ -178,8 +179,8 @@ TEST(Mastering, FullScaleIsRefusedAndMeanAndFadesBehave) {
 }
 
 TEST(Notes, NamesAndChords) {
-    const std::pair<const char*, int> names[] = {{"A4", 69}, {"C4", 60}, {"C#4", 61}, {"Bb3", 58},
-                                                 {"Cb4", 59}, {"B#3", 60}, {"C-1", 0}, {"G9", 127}};
+    const std::pair<const char*, int> names[] = {{"A4", 69},  {"C4", 60},  {"C#4", 61}, {"Bb3", 58},
+                                                 {"Cb4", 59}, {"B#3", 60}, {"C-1", 0},  {"G9", 127}};
     for (const auto& [name, midi] : names) EXPECT_EQ(ParseNote(name), midi) << name;
     for (const char* bad : {"", "H4", "C", "C#", "4", "C4x", "C123", "G#9", "C--1"})
         EXPECT_THROW(ParseNote(bad), std::invalid_argument) << bad;
@@ -192,7 +193,8 @@ TEST(Notes, NamesAndChords) {
     EXPECT_EQ(ParseChord("Bbmaj7").intervals, (std::vector<int>{0, 4, 7, 11}));
     EXPECT_EQ(ParseChord("Bbmaj7").root, 10);
     EXPECT_EQ(ParseChord("F#").root, 6);
-    for (const char* bad : {"", "X", "Cmajor", "m"}) EXPECT_THROW(ParseChord(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"", "X", "Cmajor", "m"})
+        EXPECT_THROW(ParseChord(bad), std::invalid_argument) << bad;
 }
 
 }  // namespace

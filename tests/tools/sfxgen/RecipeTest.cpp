@@ -35,9 +35,11 @@ TEST(Recipe, ErrorsNameTheClipAndTheField) {
         {WithEvent(R"({"inst": {"layers": [{"wave": "organ"}]}})"), "inst.layers[0].wave: unknown wave"},
         {WithEvent(R"({"inst": {"layers": [{"wave": "sine", "env": [1, 2]}]}})"), "layers[0].env"},
         {WithEvent(R"({"inst": {"layers": [{"wave": "sine", "sweep": 12}]}})"), "sweepTime: a pitch sweep"},
-        {WithEvent(R"({"inst": {"layers": [{"wave": "noise", "filters": [{"type": "notch", "cutoff": 1}]}]}})"),
+        {WithEvent(
+             R"({"inst": {"layers": [{"wave": "noise", "filters": [{"type": "notch", "cutoff": 1}]}]}})"),
          "filters[0].type"},
-        {WithTrack(R"({"kind": "drum", "inst": "beep", "steps": "x.y."})"), "tracks[0].steps: unexpected step 'y'"},
+        {WithTrack(R"({"kind": "drum", "inst": "beep", "steps": "x.y."})"),
+         "tracks[0].steps: unexpected step 'y'"},
         {WithTrack(R"({"kind": "bells", "inst": "beep", "steps": "x"})"), "tracks[0].kind"},
         {WithTrack(R"({"kind": "melody", "inst": "beep", "notes": "C4 - Q9"})"), "tracks[0].notes"},
         {WithTrack(R"({"kind": "chord", "inst": "beep", "steps": "x", "bars": "xo"})"), "tracks[0].bars"},

@@ -94,8 +94,8 @@ TEST(LoopMix, ANoteRingingPastTheEndIsHeardAtTheStart) {
 
     const auto notes = Sequence(music);
     ASSERT_EQ(notes.size(), 1u);
-    const std::vector<float> note =
-        RenderNote(*t.instrument, notes[0].note.freq, notes[0].note.gate, notes[0].note.velocity, kSampleRate, 0);
+    const std::vector<float> note = RenderNote(*t.instrument, notes[0].note.freq, notes[0].note.gate,
+                                               notes[0].note.velocity, kSampleRate, 0);
     const size_t start = frames * 3 / 4;
     ASSERT_GT(start + note.size(), frames + 1000);
     for (size_t k : {size_t{10}, size_t{500}, size_t{5000}}) {
@@ -120,7 +120,8 @@ TEST(LoopMix, RoomAndEchoRingAcrossTheSeam) {
     const size_t frames = loop.size() / 2;
     auto rms = [&](size_t from, size_t count) {
         double sum = 0;
-        for (size_t f = from; f < from + count; ++f) sum += loop[2 * f] * loop[2 * f] + loop[2 * f + 1] * loop[2 * f + 1];
+        for (size_t f = from; f < from + count; ++f)
+            sum += loop[2 * f] * loop[2 * f] + loop[2 * f + 1] * loop[2 * f + 1];
         return std::sqrt(sum / (2.0 * count));
     };
     const size_t window = kSampleRate / 50;

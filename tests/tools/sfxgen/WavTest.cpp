@@ -102,7 +102,8 @@ TEST(Wav, FileWriteReplacesAtomicallyAndReportsFailures) {
     EXPECT_EQ(ReadWavFile(path).samples, second.samples);
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
 
-    EXPECT_THROW(WriteWavFile(std::filesystem::path(dir.path) / "missing" / "x.wav", first), std::runtime_error);
+    EXPECT_THROW(WriteWavFile(std::filesystem::path(dir.path) / "missing" / "x.wav", first),
+                 std::runtime_error);
     EXPECT_THROW(ReadWavFile(dir.File("absent.wav")), WavError);
 }
 
