@@ -21,7 +21,17 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
+constexpr double kLeak = 0.0005;
+
 }  // namespace
+
+double Oscillator::BandLimitedSquare(double duty, double dt) const {
+    double out = phase_ < duty ? 1.0 : -1.0;
+    out += PolyBlep(phase_, dt);
+    double falling = phase_ + 1.0 - duty;
+    falling -= std::floor(falling);
+    return out - PolyBlep(falling, dt);
+}
 
 Oscillator::Oscillator(Wave wave, double duty, uint32_t seed, double phase)
     : wave_(wave),
@@ -39,17 +49,16 @@ double Oscillator::Next(double freq, double sampleRate) {
         case Wave::Saw:
             out = 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt);
             break;
-        case Wave::Square: {
-            out = phase_ < duty_ ? 1.0 : -1.0;
-            out += PolyBlep(phase_, dt);
-            double falling = phase_ + 1.0 - duty_;
-            falling -= std::floor(falling);
-            out -= PolyBlep(falling, dt);
-            out -= 2.0 * duty_ - 1.0;  // a narrow pulse would otherwise sit off centre
+        case Wave::Square:
+            out = BandLimitedSquare(duty_, dt) - (2.0 * duty_ - 1.0);  // a narrow pulse would sit off centre
             break;
-        }
         case Wave::Triangle:
-            out = 4.0 * std::abs(phase_ - 0.5) - 1.0;
+            // The running sum of a band-limited square is a band-limited triangle (corners rounded the
+            // same way the square's edges are). The slight leak pulls any drift back to centre.
+            // Summing from -1 at the corner would sit half a step low; start where the settled wave is.
+            if (!started_) integral_ = -1.0 + 2.0 * dt;
+            integral_ = integral_ * (1.0 - kLeak) + 4.0 * dt * BandLimitedSquare(0.5, dt);
+            out = integral_;
             break;
         case Wave::Noise:
             noise_ ^= noise_ << 13;
@@ -58,6 +67,7 @@ double Oscillator::Next(double freq, double sampleRate) {
             out = static_cast<double>(noise_) / 2147483648.0 - 1.0;
             break;
     }
+    started_ = true;
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
     return out;

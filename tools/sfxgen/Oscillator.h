@@ -16,10 +16,14 @@ class Oscillator {
     double Next(double freq, double sampleRate);
 
   private:
+    double BandLimitedSquare(double duty, double dt) const;
+
     Wave wave_;
     double duty_;
     double phase_;
     uint32_t noise_;
+    double integral_ = -1.0;  // triangle: starts at its low corner, where the square steps up
+    bool started_ = false;
 };
 
 }  // namespace zavrik::sfx
