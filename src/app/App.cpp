@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -38,6 +39,13 @@ void ShowFirstView(World& world, AppContent& content, bool gallery) {
         view->AddComponent<TitleView>(content);
 }
 
+// One line about what the gallery showed (the window test reads it).
+void ReportGallery(World& world, std::ostream& out) {
+    if (auto* g = world.FindObjectOfType<GalleryView>())
+        out << fmt::format("gallery: {} models in {} cells ({} x {})\n", g->gallery().ModelCount(),
+                           g->gallery().cells().size(), g->gallery().columns(), g->gallery().rows());
+}
+
 }  // namespace
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::ostream& err) {
@@ -54,11 +62,25 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window after --frames frames, then quit");
     cli.add_flag("--software-renderer", o.softwareRenderer, "Draw with SDL's software renderer");
     cli.add_flag("--mute", o.mute, "No sound device");
+    std::string size;
+    cli.add_option("--size", size, "Window size in points, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 100 ||
+                h < 100 || w > 8192 || h > 8192)
+                return "expected WIDTHxHEIGHT between 100x100 and 8192x8192";
+            return "";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = cli.exit(e, err, err);
         return false;
+    }
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
     }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
@@ -97,6 +119,7 @@ int RunHeadless(const AppOptions& o, std::ostream& out) {
     for (int64_t i = 0; i < frames; ++i) world.Step(kDt);
     world.RemoveHook(hook);
     world.SendApplicationQuit();
+    ReportGallery(world, out);
     out << fmt::format("zavrik headless: {} frames, {:.2f} s simulated, seed {}, {} objects, {} behaviours, "
                        "{} routines, {} tweens, {} draw commands in the last frame\n",
                        world.time().frameCount, world.time().time, o.seed, world.roots().size(),
@@ -108,6 +131,8 @@ int RunHeadless(const AppOptions& o, std::ostream& out) {
 int RunWindow(const AppOptions& o) {
     platform::RunOptions ro;
     ro.softwareRenderer = o.softwareRenderer;
+    ro.width = o.width;
+    ro.height = o.height;
     ro.audio = !o.mute;
     if (!o.screenshot.empty()) {
         ro.screenshotPath = o.screenshot;
@@ -144,6 +169,7 @@ int RunWindow(const AppOptions& o) {
         sdl->EndFrame(list);
     }
     bool shotMissing = !o.screenshot.empty() && !sdl->ScreenshotWritten();
+    ReportGallery(world, std::cout);
     world.UnloadScene();
     platform::PinLoadedLibraries();
     if (shotMissing) {

@@ -17,6 +17,7 @@ struct AppOptions {
     std::string screenshot;  // window: write a PNG after `frames` frames, then quit
     bool softwareRenderer = false;
     bool mute = false;
+    int width = 540, height = 960;  // window size in points
 };
 
 // Parses the command line; on a bad argument prints the reason and returns false with `exitCode` set.
