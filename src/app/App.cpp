@@ -157,6 +157,7 @@ int RunWindow(const AppOptions& o) {
     }
     AppContent content;
     content.Load(&sdl->renderer());
+    int clips = content.PreloadSounds(&sdl->audio());
     ShowFirstView(world, content, o.gallery);
     DrawList list;
     while (!sdl->QuitRequested()) {
@@ -169,6 +170,8 @@ int RunWindow(const AppOptions& o) {
         sdl->EndFrame(list);
     }
     bool shotMissing = !o.screenshot.empty() && !sdl->ScreenshotWritten();
+    log::Info("{} atlas textures and {} sound clips loaded; resident memory {:.1f} MB",
+              content.atlas->TextureCount(), clips, AppContent::ResidentMegabytes());
     ReportGallery(world, std::cout);
     world.UnloadScene();
     platform::PinLoadedLibraries();

@@ -43,8 +43,8 @@ private:
     struct Roamer {
         std::unique_ptr<anim::ModelInstance> model;
         Vec2 pos;      // screen fraction: x 0..1 across, y 0..1 down
-        float speed;   // screen widths per second, negative to the left
-        float scale;
+        float speed = 0;  // screen widths per second, negative to the left
+        float scale = 1;
     };
     void Spawn(Roamer& r, bool anywhere);
 
