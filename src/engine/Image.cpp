@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxPixels = int64_t(64) * 1024 * 1024;
 
-bool LooksLikePng(std::string_view b) { return b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n"; }
+bool LooksLikePng(std::string_view b) {
+    return b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n";
+}
 bool LooksLikeJpeg(std::string_view b) {
     return b.size() >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF;
 }
@@ -67,14 +69,16 @@ std::optional<Image> Image::Decode(std::string_view bytes) {
 std::optional<std::string> Image::EncodePng() const {
     if (!IsValid()) return std::nullopt;
     std::string out;
-    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba.data(), width * 4)) return std::nullopt;
+    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba.data(), width * 4))
+        return std::nullopt;
     return out;
 }
 
 std::optional<std::string> Image::EncodeJpeg(int quality) const {
     if (!IsValid()) return std::nullopt;
     std::string out;
-    if (!stbi_write_jpg_to_func(AppendBytes, &out, width, height, 4, rgba.data(), std::clamp(quality, 1, 100)))
+    if (!stbi_write_jpg_to_func(AppendBytes, &out, width, height, 4, rgba.data(),
+                                std::clamp(quality, 1, 100)))
         return std::nullopt;
     return out;
 }

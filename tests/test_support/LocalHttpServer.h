@@ -2,9 +2,8 @@
 // A real HTTP server on 127.0.0.1 (a free port), serving on its own thread for the test's lifetime.
 //
 //   LocalHttpServer server;
-//   server.http.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
-//   server.Start();
-//   client.Get(server.Url("/x"));
+//   server.http.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi",
+//   "text/plain"); }); server.Start(); client.Get(server.Url("/x"));
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -42,7 +41,9 @@ struct LocalHttpServer {
             thread_.join();
         }
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     // Sleeps up to `ms` in a handler, returning early once the server is stopping.
     void SleepInHandler(int ms) {
@@ -65,7 +66,7 @@ struct LocalHttpServer {
         return ntohs(addr.sin_port);
     }
 
-private:
+  private:
     std::thread thread_;
 };
 

@@ -191,8 +191,8 @@ bool Configure(HttpTransfer& t, const HttpRequest& r) {
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
     auto lower = [](unsigned char c) { return std::tolower(c); };
     for (auto& [n, v] : headers) {
-        if (n.size() == name.size() &&
-            std::equal(n.begin(), n.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
+                                                  [&](char a, char b) { return lower(a) == lower(b); }))
             return v;
     }
     return std::nullopt;
@@ -200,7 +200,9 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
 
 // ---- handle ----
 
-HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
+HttpRequestHandle::~HttpRequestHandle() {
+    Cancel();
+}
 
 HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& o) noexcept
     : transfer_(std::move(o.transfer_)), core_(std::move(o.core_)) {}
@@ -214,7 +216,9 @@ HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& o) noexcept 
     return *this;
 }
 
-bool HttpRequestHandle::IsDone() const { return !transfer_ || transfer_->done; }
+bool HttpRequestHandle::IsDone() const {
+    return !transfer_ || transfer_->done;
+}
 
 const HttpResponse& HttpRequestHandle::Result() const {
     static const HttpResponse empty{0, {}, {}, HttpFailure::Cancelled, "Cancelled"};
@@ -249,7 +253,9 @@ HttpClient::~HttpClient() {
     core_->Shutdown();
 }
 
-HttpClient* HttpClient::Current() { return Clients().empty() ? nullptr : Clients().back(); }
+HttpClient* HttpClient::Current() {
+    return Clients().empty() ? nullptr : Clients().back();
+}
 
 HttpRequestHandle HttpClient::Send(HttpRequest request, HttpCallback onDone) {
     auto t = std::make_shared<HttpTransfer>();
@@ -274,7 +280,8 @@ HttpRequestHandle HttpClient::Send(HttpRequest request, HttpCallback onDone) {
     return h;
 }
 
-HttpRequestHandle HttpClient::Get(std::string url, HttpHeaders headers, HttpCallback onDone, double timeoutSeconds) {
+HttpRequestHandle HttpClient::Get(std::string url, HttpHeaders headers, HttpCallback onDone,
+                                  double timeoutSeconds) {
     HttpRequest r;
     r.url = std::move(url);
     r.headers = std::move(headers);
@@ -282,8 +289,8 @@ HttpRequestHandle HttpClient::Get(std::string url, HttpHeaders headers, HttpCall
     return Send(std::move(r), std::move(onDone));
 }
 
-HttpRequestHandle HttpClient::Post(std::string url, std::string body, HttpHeaders headers, HttpCallback onDone,
-                                   double timeoutSeconds) {
+HttpRequestHandle HttpClient::Post(std::string url, std::string body, HttpHeaders headers,
+                                   HttpCallback onDone, double timeoutSeconds) {
     HttpRequest r;
     r.method = HttpRequest::Method::Post;
     r.url = std::move(url);
@@ -293,7 +300,9 @@ HttpRequestHandle HttpClient::Post(std::string url, std::string body, HttpHeader
     return Send(std::move(r), std::move(onDone));
 }
 
-size_t HttpClient::InFlight() const { return core_->running.size() + core_->failedEarly.size(); }
+size_t HttpClient::InFlight() const {
+    return core_->running.size() + core_->failedEarly.size();
+}
 
 void HttpClient::Poll(int waitMilliseconds) {
     // A callback may destroy this client; the core stays alive until the end of this call.

@@ -30,8 +30,8 @@ struct HttpRequest {
     Method method = Method::Get;
     std::string url;
     HttpHeaders headers;
-    std::string body;             // sent with POST
-    double timeoutSeconds = 30;   // the whole transfer, connection included; 0 = no limit
+    std::string body;            // sent with POST
+    double timeoutSeconds = 30;  // the whole transfer, connection included; 0 = no limit
 };
 
 // Why no reply arrived.
@@ -42,7 +42,7 @@ struct HttpResponse {
     HttpHeaders headers;  // of the final reply, names as the server sent them
     std::string body;
     HttpFailure failure = HttpFailure::None;
-    std::string error;    // empty when a reply arrived; else what went wrong, readable
+    std::string error;  // empty when a reply arrived; else what went wrong, readable
 
     // A reply arrived (of any status).
     bool HasReply() const { return error.empty() && status != 0; }
@@ -61,7 +61,7 @@ struct HttpCore;
 
 // The caller's side of one request. Move-only; destroying it cancels a request still running.
 class [[nodiscard]] HttpRequestHandle {
-public:
+  public:
     HttpRequestHandle() = default;
     ~HttpRequestHandle();
     HttpRequestHandle(HttpRequestHandle&& o) noexcept;
@@ -79,14 +79,14 @@ public:
     void Detach();
     bool Valid() const { return static_cast<bool>(transfer_); }
 
-private:
+  private:
     friend class HttpClient;
     std::shared_ptr<detail::HttpTransfer> transfer_;
     std::weak_ptr<detail::HttpCore> core_;
 };
 
 class HttpClient {
-public:
+  public:
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -96,8 +96,8 @@ public:
     HttpRequestHandle Send(HttpRequest request, HttpCallback onDone = {});
     HttpRequestHandle Get(std::string url, HttpHeaders headers = {}, HttpCallback onDone = {},
                           double timeoutSeconds = 30);
-    HttpRequestHandle Post(std::string url, std::string body, HttpHeaders headers = {}, HttpCallback onDone = {},
-                           double timeoutSeconds = 30);
+    HttpRequestHandle Post(std::string url, std::string body, HttpHeaders headers = {},
+                           HttpCallback onDone = {}, double timeoutSeconds = 30);
 
     // Advances every transfer and delivers the finished ones. With `waitMilliseconds` > 0 it first
     // waits up to that long for network activity (tools and tests; the frame loop passes 0).
@@ -111,7 +111,7 @@ public:
     // The client the game's services use: the most recently made one still alive, or null.
     static HttpClient* Current();
 
-private:
+  private:
     std::shared_ptr<detail::HttpCore> core_;
 };
 

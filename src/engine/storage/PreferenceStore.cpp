@@ -27,7 +27,7 @@ bool MeansDamaged(int rc) {
 }
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
     ~Statement() { sqlite3_finalize(s_); }
     Statement(const Statement&) = delete;
@@ -35,9 +35,11 @@ public:
     bool ok() const { return rc_ == SQLITE_OK && s_; }
     int rc() const { return rc_; }
     sqlite3_stmt* get() const { return s_; }
-    void BindText(int i, std::string_view t) { sqlite3_bind_text(s_, i, t.data(), int(t.size()), SQLITE_TRANSIENT); }
+    void BindText(int i, std::string_view t) {
+        sqlite3_bind_text(s_, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+    }
 
-private:
+  private:
     sqlite3_stmt* s_ = nullptr;
     int rc_;
 };
@@ -125,14 +127,16 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& file) {
         switch (type) {
             case kInt: {
                 int64_t v = sqlite3_column_int64(s, 2);
-                v = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+                v = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max());
                 values_[key] = int32_t(v);
                 break;
             }
             case kFloat:
                 // SQLite keeps NaN as NULL.
-                values_[key] = sqlite3_column_type(s, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                         : float(sqlite3_column_double(s, 2));
+                values_[key] = sqlite3_column_type(s, 2) == SQLITE_NULL
+                                   ? std::numeric_limits<float>::quiet_NaN()
+                                   : float(sqlite3_column_double(s, 2));
                 break;
             case kString:
                 values_[key] = ColumnText(s, 2);
@@ -199,11 +203,19 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return v ? *v : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) { Write(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Write(key, value); }
-void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Write(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, std::string(value));
+}
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PreferenceStore::Write(std::string_view key, const Value& value) {
     auto it = values_.find(key);
@@ -264,6 +276,8 @@ PreferenceStore& Prefs() {
     return *fallback;
 }
 
-PreferenceStore* SetPrefs(PreferenceStore* store) { return std::exchange(g_current, store); }
+PreferenceStore* SetPrefs(PreferenceStore* store) {
+    return std::exchange(g_current, store);
+}
 
 }  // namespace zavrik

@@ -18,7 +18,7 @@ struct sqlite3;
 namespace zavrik {
 
 class PreferenceStore {
-public:
+  public:
     // Opens (or creates) the store at `path`. A file that is not a usable store is renamed to
     // "<path>.corrupt-<yyyyMMddHHmmss>" and a fresh store is started. When no file can be used at all
     // the store lives in memory only (logged). ":memory:" asks for that directly.
@@ -45,7 +45,7 @@ public:
     bool IsPersistent() const { return persistent_; }
     size_t Count() const { return values_.size(); }
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     enum class OpenResult { Ok, Damaged, Unavailable };
 

@@ -24,12 +24,13 @@ bool PollUntil(HttpClient& client, Pred done, double seconds = 10) {
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server.http.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Reply", "yes");
-            res.set_content("token=" + req.get_header_value("X-Token") + " accept=" + req.get_header_value("Accept"),
-                            "text/plain");
+            res.set_content(
+                "token=" + req.get_header_value("X-Token") + " accept=" + req.get_header_value("Accept"),
+                "text/plain");
         });
         server.http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             {
@@ -48,9 +49,8 @@ protected:
             server.SleepInHandler(3000);
             res.set_content("late", "text/plain");
         });
-        server.http.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/hello");
-        });
+        server.http.Get("/redirect",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server.http.Get(R"(/n/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             int now = ++active;
             int seen = maxActive.load();
@@ -147,8 +147,10 @@ TEST_F(HttpClientTest, TransportFailuresCarryAKindAndReadableText) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.url);
         bool called = false;
-        auto h = client.Get(c.url, {}, [&](const HttpResponse&) { called = true; }, c.timeout);
-        ASSERT_TRUE(PollUntil(client, [&] { return h.IsDone(); }, 5));
+        auto h = client.Get(
+            c.url, {}, [&](const HttpResponse&) { called = true; }, c.timeout);
+        ASSERT_TRUE(PollUntil(
+            client, [&] { return h.IsDone(); }, 5));
         const HttpResponse& r = h.Result();
         EXPECT_TRUE(called) << "failures are delivered like replies";
         EXPECT_EQ(r.status, 0);
@@ -191,7 +193,8 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
 
     // A detached request runs on to its end.
     bool detachedDone = false;
-    client.Get(server.Url("/hello"), {}, [&](const HttpResponse& r) { detachedDone = r.IsSuccess(); }).Detach();
+    client.Get(server.Url("/hello"), {}, [&](const HttpResponse& r) { detachedDone = r.IsSuccess(); })
+        .Detach();
     ASSERT_TRUE(PollUntil(client, [&] { return detachedDone; }));
     client.Poll(50);
     EXPECT_EQ(calls, 0);
@@ -222,7 +225,9 @@ TEST_F(HttpClientTest, CallbacksMayStartRequestsAndCancelOthers) {
 
 TEST(HttpClientLifetime, DestroyingTheClientCancelsEverythingEvenFromACallback) {
     LocalHttpServer server;
-    server.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    server.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("x", "text/plain");
+    });
     server.Start();
     auto client = std::make_unique<HttpClient>();
     EXPECT_EQ(HttpClient::Current(), client.get());
@@ -257,7 +262,9 @@ TEST(HttpClientLifetime, DestroyingTheClientCancelsEverythingEvenFromACallback) 
 
 TEST(HttpClientWorld, TheWorldPollsTheClientEachFrameAndARoutineCanWaitForAReply) {
     LocalHttpServer server;
-    server.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hi", "text/plain");
+    });
     server.Start();
     World world;
     HttpClient client;

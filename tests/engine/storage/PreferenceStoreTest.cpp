@@ -196,9 +196,8 @@ TEST(PreferenceStore, TwoDamagedFilesInTheSameSecondAreBothKept) {
     WriteBytes(file, std::string(2048, 'b'));
     { PreferenceStore p(file); }
     SetClock(nullptr);
-    EXPECT_EQ(FilesIn(dir.path),
-              (std::vector<std::string>{"prefs.db", "prefs.db.corrupt-20260304050607",
-                                        "prefs.db.corrupt-20260304050607-2"}));
+    EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"prefs.db", "prefs.db.corrupt-20260304050607",
+                                                           "prefs.db.corrupt-20260304050607-2"}));
 }
 
 TEST(PreferenceStore, ADatabaseWhosePrefsTableHasAnotherShapeIsKeptAside) {
