@@ -177,6 +177,8 @@ bool Configure(HttpTransfer& t, const HttpRequest& r) {
     for (auto& [name, value] : r.headers) {
         // "Name;" is libcurl's way to send a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
+        // A line break inside a name or value would smuggle in headers of its own.
+        std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
         t.headerList = curl_slist_append(t.headerList, line.c_str());
     }
     // libcurl would otherwise hold larger POST bodies back for a "100 Continue" that some servers

@@ -28,9 +28,10 @@ class HttpClientTest : public ::testing::Test {
     void SetUp() override {
         server.http.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Reply", "yes");
-            res.set_content(
-                "token=" + req.get_header_value("X-Token") + " accept=" + req.get_header_value("Accept"),
-                "text/plain");
+            res.set_content("token=" + req.get_header_value("X-Token") +
+                                " accept=" + req.get_header_value("Accept") +
+                                (req.has_header("X-Injected") ? " injected" : ""),
+                            "text/plain");
         });
         server.http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             {
@@ -77,11 +78,13 @@ class HttpClientTest : public ::testing::Test {
 TEST_F(HttpClientTest, GetSendsHeadersAndReturnsStatusHeadersAndBody) {
     int calls = 0;
     HttpResponse seen;
-    auto h = client.Get(server.Url("/hello"), {{"X-Token", "t0k"}, {"Accept", "application/json"}},
-                        [&](const HttpResponse& r) {
-                            ++calls;
-                            seen = r;
-                        });
+    auto h =
+        client.Get(server.Url("/hello"),
+                   {{"X-Token", "t0k"}, {"Accept", "application/json"}, {"X-Note", "a\r\nX-Injected: 1"}},
+                   [&](const HttpResponse& r) {
+                       ++calls;
+                       seen = r;
+                   });
     EXPECT_FALSE(h.IsDone());
     EXPECT_EQ(calls, 0) << "never called inside Send";
     ASSERT_TRUE(PollUntil(client, [&] { return h.IsDone(); }));
