@@ -29,10 +29,12 @@ struct LocalHttpServer {
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
     ~LocalHttpServer() { Stop(); }
 
-    // Binds (the port is listening when this returns) and serves on a thread. Register routes first.
+    // Binds and serves on a thread; the server accepts when this returns. Register routes first.
     void Start() {
         port = http.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { http.listen_after_bind(); });
+        // stop() does nothing until the accept loop runs, which would leave Stop() joining forever.
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Stop() {
         stopping = true;
