@@ -1,0 +1,23 @@
+#pragma once
+// What the app loads once at start: the sprite atlases and the dinosaur models.
+
+#include <memory>
+#include <string>
+
+#include "anim/ModelLibrary.h"
+#include "engine/SpriteAtlas.h"
+
+namespace zavrik {
+
+struct AppContent {
+    std::unique_ptr<SpriteAtlas> atlas;
+    anim::ModelLibrary models;
+    bool modelsLoaded = false;
+
+    // Loads the generated atlases (placeholders where they are missing) and the models. A missing
+    // or broken model file is logged and the app goes on without models.
+    void Load(IRenderer* renderer);
+    static std::string AtlasFolder();
+};
+
+}  // namespace zavrik
