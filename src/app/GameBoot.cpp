@@ -4,14 +4,28 @@
 
 #include "battle/GamePlayData.h"
 #include "engine/World.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/PreferenceStore.h"
 #include "profile/DatabaseController.h"
+#include "services/FileHelper.h"
 
 namespace zavrik {
 namespace {
 
-// Keeps the tuning table alive as long as the services object.
-struct TuningTable : Behaviour {
+// The process-wide pieces that are not behaviours themselves, kept alive by the services object:
+// the tuning table, the preference store and the HTTP client.
+struct ProcessServices : Behaviour {
     GamePlayData data;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<HttpClient> http;
+    ~ProcessServices() override {
+        if (prefs) prefs->Flush();
+    }
+
+protected:
+    void OnApplicationPause(bool paused) override {
+        if (paused && prefs) prefs->Flush();
+    }
 };
 
 }  // namespace
@@ -26,10 +40,15 @@ bool BootGame(World& world, std::string& error) {
     }
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);
-    auto* table = services->AddComponent<TuningTable>();
-    table->data = std::move(*data);
+    auto* ps = services->AddComponent<ProcessServices>();
+    ps->data = std::move(*data);
+    ps->prefs = std::make_unique<PreferenceStore>(FileHelper::GetPath("prefs.db"));
+    SetPrefs(ps->prefs.get());
+    ps->http = std::make_unique<HttpClient>();
+    ps->http->PollEachFrame(world);
     auto* db = services->AddComponent<DatabaseController>();
-    db->SetGamePlayData(&table->data);
+    db->SetGamePlayData(&ps->data);
+    db->SetClearPreferences([] { Prefs().DeleteAll(); });
     return true;
 }
 
