@@ -83,9 +83,15 @@ void Image::Populate(DrawList& list, const UiDrawContext& ctx) {
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
     switch (type) {
-        case Type::Simple: AddSimple(list, ctx, r, c); break;
-        case Type::Sliced: AddSliced(list, ctx, r, c); break;
-        case Type::Filled: AddFilled(list, ctx, r, c); break;
+        case Type::Simple:
+            AddSimple(list, ctx, r, c);
+            break;
+        case Type::Sliced:
+            AddSliced(list, ctx, r, c);
+            break;
+        case Type::Filled:
+            AddFilled(list, ctx, r, c);
+            break;
     }
 }
 
@@ -104,7 +110,8 @@ void Image::AddSimple(DrawList& list, const UiDrawContext& ctx, const UiRect& r0
             r.height = h;
         }
     }
-    const Vec2 quad[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vec2 quad[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     AddFan(list, ctx, r, quad, 4, c);
 }
 
@@ -132,8 +139,10 @@ void Image::AddSliced(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
     float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
     float xs[4] = {r.x, r.x + bl, r.x + r.width - br, r.x + r.width};
     float ys[4] = {r.y, r.y + bb, r.y + r.height - bt, r.y + r.height};
-    float us[4] = {uv.u0, uv.u0 + du * s->borderLeft / s->width, uv.u1 - du * s->borderRight / s->width, uv.u1};
-    float vs[4] = {uv.v1, uv.v1 - dv * s->borderBottom / s->height, uv.v0 + dv * s->borderTop / s->height, uv.v0};
+    float us[4] = {uv.u0, uv.u0 + du * s->borderLeft / s->width, uv.u1 - du * s->borderRight / s->width,
+                   uv.u1};
+    float vs[4] = {uv.v1, uv.v1 - dv * s->borderBottom / s->height, uv.v0 + dv * s->borderTop / s->height,
+                   uv.v0};
 
     Mat4 m = gameObject()->transform().localToWorldMatrix();
     std::vector<Vertex>& verts = ScratchVerts();
@@ -164,14 +173,16 @@ void Image::AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
             if (fillOrigin == 1) p.y = r.y + r.height - p.height;
         }
         // Texture coordinates follow the visible part (the sprite is cut, not squeezed).
-        const Vec2 quad[4] = {{p.x, p.y}, {p.x + p.width, p.y}, {p.x + p.width, p.y + p.height}, {p.x, p.y + p.height}};
+        const Vec2 quad[4] = {
+            {p.x, p.y}, {p.x + p.width, p.y}, {p.x + p.width, p.y + p.height}, {p.x, p.y + p.height}};
         AddFan(list, ctx, r, quad, 4, c);
         return;
     }
     // Radial fills: a fan around the origin point, swept from the origin edge.
     Vec2 o;
     float range = 360, startCw = -90;  // angle where a clockwise sweep begins (degrees, ccw positive)
-    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height, xm = r.center().x, ym = r.center().y;
+    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height, xm = r.center().x,
+                ym = r.center().y;
     int org = ((fillOrigin % 4) + 4) % 4;
     if (fillMethod == FillMethod::Radial90) {
         range = 90;
@@ -218,13 +229,15 @@ void Image::AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
     AddFan(list, ctx, r, pts.data(), pts.size(), c);
 }
 
-void Image::AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const Vec2* pts, size_t n, Color c) {
+void Image::AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const Vec2* pts, size_t n,
+                   Color c) {
     if (n < 3) return;
     const Sprite* s = sprite();
     UvRect uv = SpriteUv(s);
     Mat4 m = gameObject()->transform().localToWorldMatrix();
     std::vector<Vertex>& verts = ScratchVerts();
-    for (size_t k = 0; k < n; ++k) verts.push_back({LocalToScreen(m, pts[k], ctx.screen.y), UvAt(r, uv, pts[k]), c});
+    for (size_t k = 0; k < n; ++k)
+        verts.push_back({LocalToScreen(m, pts[k], ctx.screen.y), UvAt(r, uv, pts[k]), c});
     std::vector<uint32_t>& idx = ScratchIndices();
     for (uint32_t i = 1; i + 1 < n; ++i) {
         idx.push_back(0);
