@@ -6,11 +6,20 @@
 #include "ui/Graphic.h"
 #include "ui/GraphicRaycaster.h"
 #include "ui/UiSpace.h"
+#include "ui/detail/UiKinds.h"
 
 namespace zavrik {
+using detail::FindUi;
+using detail::KindOf;
+using detail::UiKind;
+
 namespace {
 uint64_t g_enableCounter = 0;
+
+Canvas* CanvasOn(const GameObject* g) {
+    return FindUi<Canvas>(g, UiKind::Canvas);
 }
+}  // namespace
 
 Canvas::~Canvas() {
     if (drawing_ && gameObject()) world().RemoveDrawable(this);
@@ -18,20 +27,20 @@ Canvas::~Canvas() {
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (auto* c = CanvasOn(p); c && c->enabled()) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) root = c;
+        if (auto* c = CanvasOn(p); c && c->enabled()) root = c;
     return root;
 }
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
-    if (auto* s = gameObject()->GetComponent<CanvasScaler>(); s && s->enabled())
+    if (auto* s = FindUi<CanvasScaler>(gameObject(), UiKind::Scaler); s && s->enabled())
         return s->ComputeScaleFactor(UiScreenSize(world()));
     return 1.0f;
 }
@@ -66,7 +75,7 @@ void SyncTree(GameObject* g) {
     for (size_t i = 0; i < g->childCount(); ++i) {
         GameObject* c = g->GetChild(i);
         if (!c->activeInHierarchy()) continue;
-        if (auto* rt = c->GetComponent<RectTransform>()) rt->SyncToParent();
+        if (auto* rt = FindUi<RectTransform>(c, UiKind::Rect)) rt->SyncToParent();
         SyncTree(c);
     }
 }
@@ -80,7 +89,7 @@ void Canvas::Layout() {
 int32_t Canvas::DrawLayer() const {
     if (!isRootCanvas() && !overrideSorting) {
         for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-            if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) return c->DrawLayer();
+            if (auto* c = CanvasOn(p); c && c->enabled()) return c->DrawLayer();
     }
     const Canvas* root = isRootCanvas() ? this : const_cast<Canvas*>(this)->rootCanvas();
     int32_t base = root->renderMode == RenderMode::ScreenSpaceOverlay ? kOverlayLayerBase : 0;
@@ -114,26 +123,52 @@ bool Canvas::Hit::operator<(const Hit& o) const {
     return order < o.order;
 }
 
-void Canvas::Walk(GameObject* g, UiDrawContext ctx, bool blocks, int& order,
-                  const std::function<void(Graphic*, const UiDrawContext&, bool, int)>& fn) {
+void Canvas::Walk(GameObject* g, UiDrawContext ctx, bool blocks, GraphicRaycaster* raycaster, int& order,
+                  const WalkFn& fn) {
     if (!g->activeInHierarchy() || g->IsDestroyQueued()) return;
-    if (g != gameObject()) {
-        if (auto* c = g->GetComponent<Canvas>()) {
-            if (!c->enabled()) return;  // a disabled canvas hides what it holds
-            if (c->overrideSorting) ctx.layer = c->DrawLayer();
+    // One look at the object's behaviours; the rectangle (on every UI object) is skipped fast.
+    Canvas* nested = nullptr;
+    CanvasGroup* group = nullptr;
+    bool mask = false;
+    size_t firstGraphic = graphics_.size();
+    for (auto& bp : g->behaviours()) {
+        Behaviour* b = bp.get();
+        switch (KindOf(b)) {
+            case UiKind::Graphic:
+                if (b->enabled()) graphics_.push_back(static_cast<Graphic*>(b));
+                break;
+            case UiKind::Canvas:
+                if (!nested) nested = static_cast<Canvas*>(b);
+                break;
+            case UiKind::Group:
+                if (!group) group = static_cast<CanvasGroup*>(b);
+                break;
+            case UiKind::Raycaster:
+                raycaster = static_cast<GraphicRaycaster*>(b);
+                break;
+            case UiKind::Mask:
+                mask = mask || b->enabled();
+                break;
+            default:
+                break;
         }
     }
-    if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-        if (cg->ignoreParentGroups) {
-            ctx.alpha = cg->alpha;
-            blocks = cg->blocksRaycasts;
+    auto done = [&] { graphics_.resize(firstGraphic); };
+    if (g != gameObject() && nested) {
+        if (!nested->enabled()) return done();  // a disabled canvas hides what it holds
+        if (nested->overrideSorting) ctx.layer = nested->DrawLayer();
+    }
+    if (group && group->enabled()) {
+        if (group->ignoreParentGroups) {
+            ctx.alpha = group->alpha;
+            blocks = group->blocksRaycasts;
         } else {
-            ctx.alpha *= cg->alpha;
-            blocks = blocks && cg->blocksRaycasts;
+            ctx.alpha *= group->alpha;
+            blocks = blocks && group->blocksRaycasts;
         }
     }
-    if (auto* m = g->GetComponent<RectMask2D>(); m && m->enabled()) {
-        if (auto* rt = g->GetComponent<RectTransform>()) {
+    if (mask)
+        if (auto* rt = FindUi<RectTransform>(g, UiKind::Rect)) {
             UiRect b = ScreenBounds(*rt);
             if (ctx.clip) {
                 float x0 = std::max(b.x, ctx.clipX), y0 = std::max(b.y, ctx.clipY);
@@ -147,52 +182,53 @@ void Canvas::Walk(GameObject* g, UiDrawContext ctx, bool blocks, int& order,
             ctx.clipW = b.width;
             ctx.clipH = b.height;
         }
-    }
-    for (auto& b : g->behaviours())
-        if (auto* gr = dynamic_cast<Graphic*>(b.get()); gr && gr->enabled()) fn(gr, ctx, blocks, order++);
-    // Children may be added by callbacks of other systems, never by drawing; index walk stays safe.
-    for (size_t i = 0; i < g->childCount(); ++i) Walk(g->GetChild(i), ctx, blocks, order, fn);
+    for (size_t i = firstGraphic; i < graphics_.size(); ++i)
+        fn(graphics_[i], ctx, blocks, raycaster, order++);
+    done();
+    // Drawing never adds children; an index walk stays safe anyway.
+    for (size_t i = 0; i < g->childCount(); ++i) Walk(g->GetChild(i), ctx, blocks, raycaster, order, fn);
 }
 
 void Canvas::Draw(DrawList& list, const Camera& /*camera*/) {
     if (!isRootCanvas() || !gameObject()->activeInHierarchy()) return;
+    UiLayoutPass pass;
     Layout();
     UiDrawContext ctx;
     ctx.layer = DrawLayer();
     ctx.depth = DrawDepth();
     ctx.screen = UiScreenSize(world());
     int order = 0;
-    Walk(gameObject(), ctx, true, order, [&list](Graphic* g, const UiDrawContext& c, bool, int) {
-        if (c.alpha > 0) g->Populate(list, c);
-    });
+    Walk(gameObject(), ctx, true, nullptr, order,
+         [&list](Graphic* g, const UiDrawContext& c, bool, GraphicRaycaster*, int) {
+             if (c.alpha > 0) g->Populate(list, c);
+         });
 }
 
 void Canvas::Raycast(Vec2 p, std::vector<Hit>& out) {
     if (!gameObject()->activeInHierarchy()) return;
+    UiLayoutPass pass;
     Layout();
     UiDrawContext ctx;
     ctx.layer = DrawLayer();
     ctx.depth = DrawDepth();
     ctx.screen = UiScreenSize(world());
     int order = 0;
-    Walk(gameObject(), ctx, true, order, [&](Graphic* g, const UiDrawContext& c, bool blocks, int o) {
-        if (!blocks || !g->raycastTarget) return;
-        if (c.clip &&
-            !(p.x >= c.clipX && p.x <= c.clipX + c.clipW && p.y >= c.clipY && p.y <= c.clipY + c.clipH))
-            return;
-        // The graphic belongs to the nearest canvas that has a raycaster; that one must be on.
-        GraphicRaycaster* rc = nullptr;
-        for (GameObject* a = g->gameObject(); a; a = a->parent())
-            if ((rc = a->GetComponent<GraphicRaycaster>())) break;
-        if (!rc || !rc->isActiveAndEnabled()) return;
-        if (!g->Raycast(p)) return;
-        out.push_back({g, c.layer, c.depth, enableOrder_, uint32_t(o)});
-    });
+    Walk(gameObject(), ctx, true, nullptr, order,
+         [&](Graphic* g, const UiDrawContext& c, bool blocks, GraphicRaycaster* rc, int o) {
+             if (!blocks || !g->raycastTarget) return;
+             if (c.clip &&
+                 !(p.x >= c.clipX && p.x <= c.clipX + c.clipW && p.y >= c.clipY && p.y <= c.clipY + c.clipH))
+                 return;
+             // The graphic belongs to the nearest canvas that has a raycaster; that one must be on.
+             if (!rc || !rc->isActiveAndEnabled()) return;
+             if (!g->Raycast(p)) return;
+             out.push_back({g, c.layer, c.depth, enableOrder_, uint32_t(o)});
+         });
 }
 
 bool GroupsAllowInteraction(const GameObject* g) {
     for (const GameObject* a = g; a; a = a->parent())
-        if (auto* cg = a->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+        if (auto* cg = FindUi<CanvasGroup>(a, UiKind::Group); cg && cg->enabled()) {
             if (!cg->interactable) return false;
             if (cg->ignoreParentGroups) return true;
         }

@@ -19,6 +19,7 @@
 namespace zavrik {
 
 class Graphic;
+class GraphicRaycaster;
 class UiCamera;
 struct UiDrawContext;
 
@@ -93,9 +94,12 @@ class Canvas : public Behaviour, public IDrawable {
     void OnDisable() override;
 
   private:
-    void Walk(GameObject* g, UiDrawContext ctx, bool blocks, int& order,
-              const std::function<void(Graphic*, const UiDrawContext&, bool blocks, int order)>& fn);
+    using WalkFn = std::function<void(Graphic*, const UiDrawContext&, bool blocks,
+                                      GraphicRaycaster* raycaster, int order)>;
+    void Walk(GameObject* g, UiDrawContext ctx, bool blocks, GraphicRaycaster* raycaster, int& order,
+              const WalkFn& fn);
     bool drawing_ = false;
+    std::vector<Graphic*> graphics_;  // the walk's scratch list
     uint64_t enableOrder_ = 0;
 };
 

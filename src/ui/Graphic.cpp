@@ -21,7 +21,12 @@ void Graphic::Awake() {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return gameObject()->GetComponent<RectTransform>();
+    RectTransform* rt = rect_.Get();
+    if (!rt || rt->gameObject() != gameObject()) {
+        rt = gameObject()->GetComponent<RectTransform>();
+        rect_ = Ref<RectTransform>(rt);
+    }
+    return rt;
 }
 
 Canvas* Graphic::canvas() const {

@@ -73,6 +73,7 @@ class Graphic : public Behaviour, public IAlphaTarget {
 
   private:
     Color tint_ = Color::White();
+    mutable Ref<RectTransform> rect_;
 };
 
 }  // namespace zavrik

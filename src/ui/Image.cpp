@@ -144,7 +144,7 @@ void Image::AddSliced(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
     float vs[4] = {uv.v1, uv.v1 - dv * s->borderBottom / s->height, uv.v0 + dv * s->borderTop / s->height,
                    uv.v0};
 
-    Mat4 m = gameObject()->transform().localToWorldMatrix();
+    Mat4 m = rectTransform()->LocalToWorld();
     std::vector<Vertex>& verts = ScratchVerts();
     std::vector<uint32_t>& idx = ScratchIndices();
     for (int j = 0; j < 4; ++j)
@@ -234,7 +234,7 @@ void Image::AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, co
     if (n < 3) return;
     const Sprite* s = sprite();
     UvRect uv = SpriteUv(s);
-    Mat4 m = gameObject()->transform().localToWorldMatrix();
+    Mat4 m = rectTransform()->LocalToWorld();
     std::vector<Vertex>& verts = ScratchVerts();
     for (size_t k = 0; k < n; ++k)
         verts.push_back({LocalToScreen(m, pts[k], ctx.screen.y), UvAt(r, uv, pts[k]), c});

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "ui/Canvas.h"
 #include "ui/UiSpace.h"
+#include "ui/detail/UiKinds.h"
 
 namespace zavrik {
 
@@ -12,10 +13,51 @@ RectTransform* EnsureRect(GameObject* g) {
     return g->AddComponent<RectTransform>();
 }
 
+namespace {
+int g_passDepth = 0;
+uint64_t g_epoch = 0;
+}  // namespace
+
+UiLayoutPass::UiLayoutPass() {
+    if (g_passDepth++ == 0) ++g_epoch;
+}
+UiLayoutPass::~UiLayoutPass() {
+    --g_passDepth;
+}
+bool UiLayoutPass::Active() {
+    return g_passDepth > 0;
+}
+uint64_t UiLayoutPass::Epoch() {
+    return g_epoch;
+}
+
 RectTransform* RectTransform::parentRect() const {
-    for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt;
-    return nullptr;
+    bool pass = UiLayoutPass::Active();
+    if (pass && parentEpoch_ == g_epoch) return parentCache_;
+    RectTransform* found = nullptr;
+    for (GameObject* p = gameObject()->parent(); p && !found; p = p->parent())
+        found = detail::FindUi<RectTransform>(p, detail::UiKind::Rect);
+    if (pass) {
+        parentCache_ = found;
+        parentEpoch_ = g_epoch;
+    }
+    return found;
+}
+
+Mat4 RectTransform::LocalToWorld() const {
+    bool pass = UiLayoutPass::Active();
+    if (pass && matrixEpoch_ == g_epoch) return matrixCache_;
+    const Transform& t = gameObject()->transform();
+    Mat4 m = Mat4::TRS(t.localPosition(), t.localEulerAngles(), t.localScale());
+    if (GameObject* p = gameObject()->parent()) {
+        RectTransform* prt = parentRect();
+        m = (prt && prt->gameObject() == p ? prt->LocalToWorld() : p->transform().localToWorldMatrix()) * m;
+    }
+    if (pass) {
+        matrixCache_ = m;
+        matrixEpoch_ = g_epoch;
+    }
+    return m;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -28,10 +70,21 @@ Vec2 RectTransform::ParentSize() const {
 }
 
 Vec2 RectTransform::Size() const {
-    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->CanvasSize();
-    Vec2 ps = ParentSize();
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    bool pass = UiLayoutPass::Active();
+    if (pass && sizeEpoch_ == g_epoch) return sizeCache_;
+    Vec2 s;
+    if (Canvas* c = detail::FindUi<Canvas>(gameObject(), detail::UiKind::Canvas); c && c->isRootCanvas()) {
+        s = c->CanvasSize();
+    } else {
+        Vec2 ps = ParentSize();
+        s = {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+             ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    }
+    if (pass) {
+        sizeCache_ = s;
+        sizeEpoch_ = g_epoch;
+    }
+    return s;
 }
 
 UiRect RectTransform::rect() const {
@@ -129,7 +182,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
     UiRect r = rect();
-    Mat4 m = gameObject()->transform().localToWorldMatrix();
+    Mat4 m = LocalToWorld();
     return {m.MultiplyPoint({r.x, r.y, 0}), m.MultiplyPoint({r.x, r.y + r.height, 0}),
             m.MultiplyPoint({r.x + r.width, r.y + r.height, 0}), m.MultiplyPoint({r.x + r.width, r.y, 0})};
 }
@@ -137,14 +190,14 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
 Vec2 RectTransform::ScreenCenter() const {
     UiRect r = rect();
     Vec2 c = r.center();
-    Vec3 w = gameObject()->transform().TransformPoint({c.x, c.y, 0});
+    Vec3 w = LocalToWorld().MultiplyPoint({c.x, c.y, 0});
     return UiWorldToScreen(world(), w);
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 p) const {
     Vec3 w = ScreenToUiWorld(world(), p);
-    Mat4 inv = gameObject()->transform().worldToLocalMatrix();
-    Vec3 local = inv.MultiplyPoint({w.x, w.y, gameObject()->transform().position().z});
+    Mat4 m = LocalToWorld();
+    Vec3 local = m.Inverse().MultiplyPoint({w.x, w.y, m.GetTranslation().z});
     return rect().Contains({local.x, local.y});
 }
 

@@ -11,6 +11,7 @@
 // Sibling order is child order is draw order: later siblings are drawn above earlier ones.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 
@@ -26,6 +27,18 @@ struct UiRect {
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 size() const { return {width, height}; }
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+// While one is alive (the canvases open one around each draw and raycast), rectangle sizes, parents
+// and world matrices are computed once and reused: nothing moves while a canvas walks its tree.
+class UiLayoutPass {
+  public:
+    UiLayoutPass();
+    ~UiLayoutPass();
+    UiLayoutPass(const UiLayoutPass&) = delete;
+    UiLayoutPass& operator=(const UiLayoutPass&) = delete;
+    static bool Active();
+    static uint64_t Epoch();
 };
 
 class RectTransform : public Behaviour {
@@ -58,6 +71,9 @@ class RectTransform : public Behaviour {
     // The rectangle in local space (relative to the pivot).
     UiRect rect() const;
 
+    // Local to UI world space (the Transform's matrix, reused within a layout pass).
+    Mat4 LocalToWorld() const;
+
     // Corners in world space (UI world space is screen pixels from the bottom-left, y up):
     // bottom-left, top-left, top-right, bottom-right.
     std::array<Vec3, 4> GetWorldCorners() const;
@@ -80,6 +96,11 @@ class RectTransform : public Behaviour {
     Vec2 lastRef_{};
     const GameObject* lastParent_ = nullptr;
     bool synced_ = false;
+    // Layout pass caches (valid while their epoch is the pass's).
+    mutable uint64_t sizeEpoch_ = 0, parentEpoch_ = 0, matrixEpoch_ = 0;
+    mutable Vec2 sizeCache_{};
+    mutable RectTransform* parentCache_ = nullptr;
+    mutable Mat4 matrixCache_{};
 };
 
 // The RectTransform of `g`, added with default values when it has none.
