@@ -1,0 +1,136 @@
+#include "anim/Gallery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace zavrik::anim {
+
+namespace {
+const char* const kSpeciesClips[] = {"Idle", "Run", "Attack", "Die"};
+const char* const kBossClips[] = {"Idle", "Appear", "Run", "PreAttack", "Attack", "Stun", "Die"};
+
+constexpr float kCaptionShare = 0.16f;  // of a cell's height, when captions are on
+constexpr float kMargin = 0.06f;
+
+Color CellBackground(int group) {
+    static const Color kTones[] = {
+        {0.93f, 0.96f, 0.90f}, {0.90f, 0.94f, 0.97f}, {0.97f, 0.93f, 0.89f}, {0.95f, 0.91f, 0.96f}};
+    return kTones[size_t(group) % std::size(kTones)];
+}
+}  // namespace
+
+Gallery::Gallery(const ModelLibrary& library, GalleryOptions options) : options_(options) {
+    for (int id : library.SpeciesIds()) {
+        const Model* m = library.ForCharacter(1000 + id);
+        for (int v = 0; v < 3; ++v)
+            for (const char* clip : kSpeciesClips) AddCell(m, clip, v, false);
+    }
+    if (const Model* boss = library.Boss())
+        for (int v = 0; v < 3; ++v)
+            for (const char* clip : kBossClips) AddCell(boss, clip, v, false);
+    if (options_.specialLooks)
+        for (int id : library.SpeciesIds())
+            for (int look = 0; look < library.SpecialLookCount(); ++look)
+                AddCell(library.ForCharacter((look + 2) * 1000 + id), "Idle", 0, false);
+    if (options_.greyLook)
+        for (int id : library.SpeciesIds()) AddCell(library.ForCharacter(1000 + id), "Idle", 0, true);
+}
+
+void Gallery::AddCell(const Model* model, const std::string& clip, int variant, bool grey) {
+    if (!model || !model->rig->FindAnimation(clip)) return;
+    Cell c;
+    c.model = model;
+    c.clip = clip;
+    c.variant = variant;
+    c.grey = grey;
+    c.loop = model->rig->FindAnimation(clip)->loop;
+    c.instance = std::make_unique<ModelInstance>(*model);
+    c.instance->SetVariant(variant);
+    c.instance->SetGrey(grey);
+    c.instance->Play(clip, c.loop);
+    c.instance->Update(0);
+    cells_.push_back(std::move(c));
+}
+
+void Gallery::Update(float dt) {
+    for (Cell& c : cells_) {
+        c.instance->Update(dt);
+        if (c.loop) continue;
+        const TrackEntry* e = c.instance->state().GetCurrent(0);
+        if (e && e->completions() > 0) {
+            c.hold += dt;
+            if (c.hold >= options_.holdSeconds) {
+                c.hold = 0;
+                if (TrackEntry* n = c.instance->Play(c.clip, false)) n->mixDuration = 0;
+            }
+        }
+    }
+}
+
+int Gallery::ModelCount() const {
+    std::set<const RigData*> rigs;
+    for (const Cell& c : cells_) rigs.insert(c.model->rig.get());
+    return int(rigs.size());
+}
+
+void Gallery::Layout(Vec2 screen) {
+    laidOut_ = screen;
+    const int n = int(cells_.size());
+    columns_ = rows_ = 0;
+    if (n == 0 || screen.x <= 0 || screen.y <= 0) return;
+    // Cells a little wider than tall suit the models; pick the column count that draws them largest.
+    const float aspect = 1.15f;
+    float best = -1;
+    for (int cols = 1; cols <= n; ++cols) {
+        int rows = (n + cols - 1) / cols;
+        float w = screen.x / float(cols), h = screen.y / float(rows);
+        float size = std::min(w / aspect, h);
+        if (size > best) best = size, columns_ = cols, rows_ = rows;
+    }
+    float w = screen.x / float(columns_), h = screen.y / float(rows_);
+    for (int i = 0; i < n; ++i) {
+        Cell& c = cells_[size_t(i)];
+        c.x = float(i % columns_) * w;
+        c.y = float(i / columns_) * h;
+        c.w = w;
+        c.h = h;
+    }
+}
+
+void Gallery::Draw(DrawList& list, Vec2 screen, int32_t layer) {
+    if (!(screen == laidOut_)) Layout(screen);
+    int group = -1;
+    const Model* lastModel = nullptr;
+    int lastVariant = -1;
+    for (Cell& c : cells_) {
+        if (c.model != lastModel || c.variant != lastVariant) ++group;
+        lastModel = c.model;
+        lastVariant = c.variant;
+        list.AddQuad(layer, 0, nullptr, c.x + 1, c.y + 1, c.w - 2, c.h - 2, CellBackground(group));
+
+        float caption = options_.labels ? c.h * kCaptionShare : 0;
+        float boxW = c.w * (1 - 2 * kMargin), boxH = c.h * (1 - 2 * kMargin) - caption;
+        const Bounds& ref = c.model->reference;
+        float scale = std::min(boxW / std::max(1.0f, ref.Width()), boxH / std::max(1.0f, ref.Height()));
+        Vec2 origin{c.x + c.w / 2 - (ref.minX + ref.Width() / 2) * scale,
+                    c.y + c.h * (1 - kMargin) - caption + ref.minY * scale};
+        size_t first = list.commands.size();
+        c.instance->Draw(list, Affine2::ModelToScreen(origin, scale), layer, 1);
+        for (size_t i = first; i < list.commands.size(); ++i) {
+            DrawCommand& cmd = list.commands[i];
+            cmd.clip = true;
+            cmd.clipX = c.x, cmd.clipY = c.y, cmd.clipW = c.w, cmd.clipH = c.h;
+        }
+        if (options_.labels && caption >= 7) {
+            TextRun t;
+            t.text = c.model->name + " " + c.clip + (c.grey ? " grey" : " " + std::to_string(c.variant));
+            t.fontSize = std::min(14.0f, caption * 0.8f);
+            t.color = Color(0.25f, 0.25f, 0.3f);
+            t.x = c.x, t.y = c.y + c.h - caption - c.h * kMargin * 0.5f, t.width = c.w, t.height = caption;
+            list.AddText(layer, 2, std::move(t));
+        }
+    }
+}
+
+}  // namespace zavrik::anim

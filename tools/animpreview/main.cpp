@@ -1,0 +1,146 @@
+// zavrik-animpreview: renders the model gallery, or a film strip of one model's clip, into a PNG
+// without a window. Sprites come from packed atlases (--atlases, the art pipeline's JSON files) or
+// from loose PNGs (--sprites DIR, where DIR/dino/trex_head.png is the sprite "dino/trex_head").
+//
+//   zavrik-animpreview --sprites build/dino-png --out gallery.png
+//   zavrik-animpreview --sprites build/dino-png --character 1001 --clip Run --frames 8 --out run.png
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "SoftRaster.h"
+#include "anim/Gallery.h"
+#include "anim/ModelInstance.h"
+#include "anim/ModelLibrary.h"
+#include "engine/Files.h"
+
+using namespace zavrik;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SpriteStore {
+    std::map<std::string, Sprite> sprites;
+
+    void LoadLoose(tools::SoftRaster& raster, const std::string& dir) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+            std::string name = fs::relative(entry.path(), dir).replace_extension().generic_string();
+            int w = 0, h = 0;
+            TextureHandle t = raster.LoadTexture(entry.path().string(), w, h);
+            if (t) sprites[name] = Sprite{name, t, 0, 0, 1, 1, float(w), float(h)};
+        }
+    }
+
+    bool LoadAtlases(tools::SoftRaster& raster, const std::string& dir) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            auto text = files::ReadAll(entry.path().string());
+            if (!text) continue;
+            auto j = nlohmann::json::parse(*text, nullptr, false);
+            if (j.is_discarded()) {
+                std::cerr << entry.path() << ": not valid JSON\n";
+                return false;
+            }
+            std::string atlas = entry.path().stem().string();
+            int w = 0, h = 0;
+            TextureHandle t = raster.LoadTexture((entry.path().parent_path() / j.value("image", "")).string(), w, h);
+            if (!t) continue;
+            for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
+                const auto& s = it.value();
+                float x = s.value("x", 0.0f), y = s.value("y", 0.0f), sw = s.value("w", 0.0f), sh = s.value("h", 0.0f);
+                std::string name = atlas + "/" + it.key();
+                sprites[name] = Sprite{name, t, x / float(w), y / float(h), (x + sw) / float(w), (y + sh) / float(h), sw, sh};
+            }
+        }
+        return true;
+    }
+
+    anim::SpriteResolver Resolver() {
+        return [this](std::string_view n) -> const Sprite* {
+            auto it = sprites.find(std::string(n));
+            return it == sprites.end() ? nullptr : &it->second;
+        };
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Renders the dinosaur models into a PNG in software"};
+    std::string modelsDir = anim::ModelLibrary::DefaultDir(), spritesDir, atlasDir, out = "preview.png", clip = "Idle";
+    int width = 1080, height = 1920, character = 0, variant = 0, frames = 6;
+    float time = 0.5f;
+    bool boss = false, grey = false;
+    app.add_option("--models", modelsDir, "folder with models.json and the rigs");
+    app.add_option("--sprites", spritesDir, "folder of loose sprite PNGs (<atlas>/<name>.png)");
+    app.add_option("--atlases", atlasDir, "folder of packed atlases (<atlas>.json + PNG)");
+    app.add_option("--out", out, "PNG to write");
+    app.add_option("--width", width);
+    app.add_option("--height", height);
+    app.add_option("--time", time, "gallery: seconds of animation before the picture");
+    app.add_option("--character", character, "film strip of this character id");
+    app.add_flag("--boss", boss, "film strip of the boss");
+    app.add_option("--clip", clip, "film strip clip");
+    app.add_option("--variant", variant, "film strip colour variant");
+    app.add_flag("--grey", grey, "film strip in the grey look");
+    app.add_option("--frames", frames, "film strip frames over the clip");
+    CLI11_PARSE(app, argc, argv);
+
+    tools::SoftRaster raster;
+    SpriteStore store;
+    if (!spritesDir.empty()) store.LoadLoose(raster, spritesDir);
+    if (!atlasDir.empty() && !store.LoadAtlases(raster, atlasDir)) return 1;
+
+    anim::ModelLibrary library;
+    std::string error;
+    if (!library.Load(modelsDir, store.Resolver(), &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    DrawList list;
+    const Color background(0.98f, 0.97f, 0.94f);
+    if (character == 0 && !boss) {
+        anim::Gallery gallery(library);
+        for (float t = 0; t < time; t += 1.0f / 60) gallery.Update(1.0f / 60);
+        gallery.Draw(list, {float(width), float(height)});
+        std::cout << gallery.cells().size() << " cells, " << gallery.columns() << " x " << gallery.rows() << ", "
+                  << gallery.ModelCount() << " models\n";
+    } else {
+        const anim::Model* model = boss ? library.Boss() : library.ForCharacter(character);
+        if (!model || !model->rig->FindAnimation(clip)) {
+            std::cerr << "no such model or clip\n";
+            return 1;
+        }
+        const anim::Animation* a = model->rig->FindAnimation(clip);
+        const anim::Bounds& ref = model->extent;
+        float cellW = float(width) / float(frames);
+        float scale = std::min(cellW * 0.9f / ref.Width(), float(height) * 0.85f / ref.Height());
+        for (int i = 0; i < frames; ++i) {
+            anim::ModelInstance inst(*model);
+            inst.SetVariant(variant);
+            inst.SetGrey(grey);
+            inst.state().defaultMix = 0;
+            inst.Play(clip, a->loop);
+            inst.Update(a->duration * float(i) / float(a->loop ? frames : std::max(1, frames - 1)));
+            Vec2 origin{cellW * (float(i) + 0.5f) - (ref.minX + ref.Width() / 2) * scale,
+                        float(height) * 0.93f + ref.minY * scale};
+            list.AddQuad(0, 0, nullptr, cellW * float(i), float(height) * 0.93f, 2, 4, Color(0.6f, 0.6f, 0.6f));
+            inst.Draw(list, anim::Affine2::ModelToScreen(origin, scale), 0, 1);
+        }
+    }
+    tools::Image img = raster.Render(list, width, height, background);
+    if (!tools::SoftRaster::WritePng(img, out)) {
+        std::cerr << "cannot write " << out << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << out << "\n";
+    return 0;
+}
