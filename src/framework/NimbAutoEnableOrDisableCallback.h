@@ -2,7 +2,7 @@
 // Raises an event each time its object is enabled and another each time it is disabled.
 
 #include "engine/GameObject.h"
-#include "framework/NimbEvent.h"
+#include "ui/UiEvent.h"
 
 namespace zavrik {
 
@@ -10,8 +10,8 @@ class NimbAutoEnableOrDisableCallback : public Behaviour {
   public:
     ZAVRIK_CLONEABLE(NimbAutoEnableOrDisableCallback)
 
-    NimbEvent<> onEnableCallback;
-    NimbEvent<> onDisableCallback;
+    UiEvent<> onEnableCallback;
+    UiEvent<> onDisableCallback;
 
   protected:
     void OnEnable() override { onEnableCallback.Invoke(); }

@@ -1,0 +1,20 @@
+#include "ui/UiSpace.h"
+
+#include "engine/Render.h"
+#include "engine/World.h"
+
+namespace zavrik {
+
+Vec2 UiScreenSize(World& world) {
+    if (IRenderer* r = world.platform().renderer) {
+        Vec2 s = r->ScreenSize();
+        if (s.x > 0 && s.y > 0) return s;
+    }
+    return world.camera().screenSize;
+}
+
+Vec3 ScreenToUiWorld(World& world, Vec2 p) { return {p.x, UiScreenSize(world).y - p.y, 0}; }
+
+Vec2 UiWorldToScreen(World& world, Vec3 p) { return {p.x, UiScreenSize(world).y - p.y}; }
+
+}  // namespace zavrik

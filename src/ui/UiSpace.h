@@ -1,0 +1,24 @@
+#pragma once
+// The UI's coordinate spaces.
+//
+//   pointer / draw list: screen pixels, origin top-left, y down (what Input and DrawList use)
+//   UI world space:      screen pixels, origin bottom-left, y up; every canvas places its root so
+//                        that its objects' Transform::position() is in this space, whatever the
+//                        canvas scale, so positions can be compared and copied across canvases
+//   canvas units:        a canvas's local space, its screen size divided by its scale factor
+
+#include "engine/Math.h"
+
+namespace zavrik {
+
+class World;
+
+// The screen size in pixels: the renderer's drawable area, or the world camera's screen size when
+// running without a renderer.
+Vec2 UiScreenSize(World& world);
+
+// Pointer space -> UI world space (z = 0) and back.
+Vec3 ScreenToUiWorld(World& world, Vec2 screenTopLeft);
+Vec2 UiWorldToScreen(World& world, Vec3 uiWorld);
+
+}  // namespace zavrik
