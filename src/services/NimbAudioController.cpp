@@ -1,8 +1,7 @@
 #include "services/NimbAudioController.h"
 
-#include <map>
-
 #include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
 #include "services/NimbAudioItem.h"
 #include "services/NimbObjectPoolItem.h"
 #include "services/NimbObjectPoolManager.h"
@@ -10,25 +9,6 @@
 
 namespace zavrik {
 namespace {
-
-// Keeps the switches for this process only (used until the game hands over its store).
-class MemoryAudioPreferences final : public NimbAudioPreferences {
-  public:
-    int32_t GetInt(const std::string& key, int32_t d) override {
-        auto it = ints_.find(key);
-        return it == ints_.end() ? d : it->second;
-    }
-    void SetInt(const std::string& key, int32_t v) override { ints_[key] = v; }
-    float GetFloat(const std::string& key, float d) override {
-        auto it = floats_.find(key);
-        return it == floats_.end() ? d : it->second;
-    }
-    void SetFloat(const std::string& key, float v) override { floats_[key] = v; }
-
-  private:
-    std::map<std::string, int32_t> ints_;
-    std::map<std::string, float> floats_;
-};
 
 bool SameClip(const AudioClipPtr& a, const AudioClipPtr& b) {
     return a && b && (a == b || a->handle == b->handle);
@@ -92,7 +72,7 @@ void NimbAudioController::OnDestroy() {
 }
 
 void NimbAudioController::LoadSwitches() {
-    NimbAudioPreferences& p = Prefs();
+    PreferenceStore& p = Store();
     isSoundOn = p.GetInt(KEY_SOUND_ON, 1) == 1;
     isMusicOn = p.GetInt(KEY_MUSIC_ON, 1) == 1;
     // The stored volumes are written but never read back.
@@ -100,10 +80,8 @@ void NimbAudioController::LoadSwitches() {
     musicVolume = 0.5f;
 }
 
-NimbAudioPreferences& NimbAudioController::Prefs() {
-    if (preferences) return *preferences;
-    if (!ownPreferences_) ownPreferences_ = std::make_unique<MemoryAudioPreferences>();
-    return *ownPreferences_;
+PreferenceStore& NimbAudioController::Store() {
+    return preferences ? *preferences : Prefs();
 }
 
 // ---- clips ----
@@ -285,7 +263,7 @@ void NimbAudioController::SetMusicVolume(float v) {
 }
 
 void NimbAudioController::Save() {
-    NimbAudioPreferences& p = Prefs();
+    PreferenceStore& p = Store();
     p.SetInt(KEY_SOUND_ON, isSoundOn ? 1 : 0);
     p.SetInt(KEY_MUSIC_ON, isMusicOn ? 1 : 0);
     p.SetFloat(KEY_SOUND_VOLUME, soundVolume);

@@ -25,6 +25,7 @@ namespace zavrik {
 
 class NimbAudioItem;
 class NimbObjectPoolManager;
+class PreferenceStore;
 
 // The key-value store the switches are kept in.
 class NimbAudioPreferences {
@@ -64,8 +65,8 @@ class NimbAudioController : public Behaviour {
     std::vector<AudioClipPtr> audioCaches;  // clips loaded from resources in this process
     bool isAutoPlayMusic = false;
     AudioClipPtr lastMusicClip;  // the track replaced by the last change of track
-    // Where the switches persist; an in-memory store until the game gives it the real one.
-    NimbAudioPreferences* preferences = nullptr;
+    // Where the switches persist (not owned); null means the game's preference store, Prefs().
+    PreferenceStore* preferences = nullptr;
 
     // A sound effect by name; null when sound is off or the name has no clip. Never loops.
     NimbAudioItem* PlaySound(const std::string& soundName, bool isLoop);
@@ -112,14 +113,13 @@ class NimbAudioController : public Behaviour {
     void LoadSwitches();
     void PutOnChannel(AudioClipPtr clip);
     void CancelFades();
-    NimbAudioPreferences& Prefs();
+    PreferenceStore& Store();
     NimbAudioItem* Borrow();
 
     bool isPrimary_ = false;
     bool changePending_ = false;
     AudioClipPtr musicClip_;
     TweenRef fadeIn_;
-    std::unique_ptr<NimbAudioPreferences> ownPreferences_;
 };
 
 }  // namespace zavrik

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbAudioItem.h"
 #include "services/NimbAudioSub.h"
@@ -14,20 +13,11 @@ using Kind = RecordingAudioDevice::Event::Kind;
 
 namespace {
 
-struct MapPreferences : NimbAudioPreferences {
-    std::map<std::string, int32_t> ints;
-    std::map<std::string, float> floats;
-    int32_t GetInt(const std::string& k, int32_t d) override { return ints.count(k) ? ints[k] : d; }
-    void SetInt(const std::string& k, int32_t v) override { ints[k] = v; }
-    float GetFloat(const std::string& k, float d) override { return floats.count(k) ? floats[k] : d; }
-    void SetFloat(const std::string& k, float v) override { floats[k] = v; }
-};
-
 constexpr float kDt = 0.125f;  // eight frames make one fade
 
 struct AudioTest : ::testing::Test {
     RecordingAudioDevice audio;
-    MapPreferences prefs;
+    PreferenceStore prefs{":memory:"};
     World world;
     NimbAudioController* ctl = nullptr;
 
@@ -109,7 +99,7 @@ TEST_F(AudioTest, SwitchesAndVolumesGateSoundEffects) {
     ctl->SetSoundVolume(0);
     EXPECT_FALSE(NimbAudioController::isSoundOn);
     EXPECT_EQ(ctl->PlaySound("sfx_win", false), nullptr);
-    EXPECT_EQ(prefs.ints[NimbAudioController::KEY_SOUND_ON], 0);
+    EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 0);
 }
 
 TEST_F(AudioTest, SpatialSoundPlaysAtItsPositionAndGoesBack) {
@@ -217,7 +207,7 @@ TEST_F(AudioTest, MusicSwitchStopsAtOnceAndRestartsTheTrack) {
     EXPECT_FLOAT_EQ(Music().volume, 0.0f);
     Step(10);
     EXPECT_FLOAT_EQ(Music().volume, 0.0f) << "the fade-in that was running is dropped";
-    EXPECT_EQ(prefs.ints[NimbAudioController::KEY_MUSIC_ON], 0);
+    EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_MUSIC_ON, -1), 0);
 
     // While off, a change of track only puts the clip on the channel.
     ctl->PlayMusic("bgm_gameplay");
@@ -230,7 +220,7 @@ TEST_F(AudioTest, MusicSwitchStopsAtOnceAndRestartsTheTrack) {
     EXPECT_EQ(audio.Played().back(), "bgm_gameplay");
     Step(8);
     EXPECT_FLOAT_EQ(Music().volume, 0.5f);
-    EXPECT_EQ(prefs.ints[NimbAudioController::KEY_MUSIC_ON], 1);
+    EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_MUSIC_ON, -1), 1);
 }
 
 TEST_F(AudioTest, ComingBackToTheFadingTrackCancelsTheChange) {
@@ -261,23 +251,24 @@ TEST_F(AudioTest, UnknownTrackFallsBackToTheDefault) {
 }
 
 TEST_F(AudioTest, SwitchesPersistAndVolumesResetAtStart) {
-    prefs.ints[NimbAudioController::KEY_SOUND_ON] = 0;
-    prefs.floats[NimbAudioController::KEY_SOUND_VOLUME] = 0.2f;
-    prefs.floats[NimbAudioController::KEY_MUSIC_VOLUME] = 0.9f;
+    prefs.SetInt(NimbAudioController::KEY_SOUND_ON, 0);
+    prefs.SetFloat(NimbAudioController::KEY_SOUND_VOLUME, 0.2f);
+    prefs.SetFloat(NimbAudioController::KEY_MUSIC_VOLUME, 0.9f);
     Boot();
     EXPECT_FALSE(NimbAudioController::isSoundOn);
     EXPECT_TRUE(NimbAudioController::isMusicOn);
     EXPECT_FLOAT_EQ(NimbAudioController::soundVolume, 1.0f);
     EXPECT_FLOAT_EQ(NimbAudioController::musicVolume, 0.5f);
     ctl->SetMusicOn(true);
-    EXPECT_FLOAT_EQ(prefs.floats[NimbAudioController::KEY_SOUND_VOLUME], 1.0f);
-    EXPECT_FLOAT_EQ(prefs.floats[NimbAudioController::KEY_MUSIC_VOLUME], 0.5f);
-    EXPECT_EQ(prefs.ints[NimbAudioController::KEY_SOUND_ON], 0);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(NimbAudioController::KEY_SOUND_VOLUME, -1), 1.0f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(NimbAudioController::KEY_MUSIC_VOLUME, -1), 0.5f);
+    EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 0);
 
     NimbAudioController::isSoundOn = true;  // changed without a save...
     GameObject::Destroy(ctl->gameObject());
     Step(1);
-    EXPECT_EQ(prefs.ints[NimbAudioController::KEY_SOUND_ON], 1) << "...and saved when the controller goes";
+    EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 1)
+        << "...and saved when the controller goes";
     EXPECT_EQ(NimbAudioController::InstanceOrNull(), nullptr);
 }
 
