@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     std::string modelsDir = anim::ModelLibrary::DefaultDir(), spritesDir, atlasDir, out = "preview.png", clip = "Idle";
     int width = 1080, height = 1920, character = 0, variant = 0, frames = 6;
     float time = 0.5f;
-    bool boss = false, grey = false;
+    bool boss = false, grey = false, sheet = false;
+    int form = 1;
     app.add_option("--models", modelsDir, "folder with models.json and the rigs");
     app.add_option("--sprites", spritesDir, "folder of loose sprite PNGs (<atlas>/<name>.png)");
     app.add_option("--atlases", atlasDir, "folder of packed atlases (<atlas>.json + PNG)");
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     app.add_option("--variant", variant, "film strip colour variant");
     app.add_flag("--grey", grey, "film strip in the grey look");
     app.add_option("--frames", frames, "film strip frames over the clip");
+    app.add_flag("--sheet", sheet, "every species and the boss in --clip at --time, in --variant and --form");
+    app.add_option("--form", form, "sheet: form number (1 normal, 2.. special looks)");
     CLI11_PARSE(app, argc, argv);
 
     tools::SoftRaster raster;
@@ -107,7 +110,31 @@ int main(int argc, char** argv) {
 
     DrawList list;
     const Color background(0.98f, 0.97f, 0.94f);
-    if (character == 0 && !boss) {
+    if (sheet) {
+        std::vector<const anim::Model*> models;
+        for (int id : library.SpeciesIds()) models.push_back(library.ForCharacter(form * 1000 + id));
+        models.push_back(library.Boss());
+        int cols = 4, rows = int((models.size() + 3) / 4);
+        float cw = float(width) / float(cols), ch = float(height) / float(rows);
+        for (size_t i = 0; i < models.size(); ++i) {
+            const anim::Model& m = *models[i];
+            anim::ModelInstance inst(m);
+            inst.SetVariant(variant);
+            inst.SetGrey(grey);
+            inst.state().defaultMix = 0;
+            const anim::Animation* a = m.rig->FindAnimation(clip);
+            inst.Play(a ? clip : "Idle", a ? a->loop : true);
+            for (float t = 0; t < time; t += 1.0f / 60) inst.Update(1.0f / 60);
+            inst.Update(0);
+            const anim::Bounds& ref = m.reference;
+            float scale = std::min(cw * 0.9f / 300.0f, ch * 0.85f / 260.0f);
+            if (&m == library.Boss()) scale = std::min(cw * 0.9f / ref.Width(), ch * 0.85f / ref.Height());
+            float x = cw * float(i % size_t(cols)), y = ch * float(i / size_t(cols));
+            Vec2 origin{x + cw / 2 - (ref.minX + ref.Width() / 2) * scale, y + ch * 0.95f};
+            list.AddQuad(0, 0, nullptr, x + 2, y + 2, cw - 4, ch - 4, Color(0.93f, 0.95f, 0.9f));
+            inst.Draw(list, anim::Affine2::ModelToScreen(origin, scale), 0, 1);
+        }
+    } else if (character == 0 && !boss) {
         anim::Gallery gallery(library);
         for (float t = 0; t < time; t += 1.0f / 60) gallery.Update(1.0f / 60);
         gallery.Draw(list, {float(width), float(height)});

@@ -290,7 +290,8 @@ class Rig:
         return [[chain[k], round(w, 3)], [chain[k + 1], round(1 - w, 3)]]
 
     def variant(self, name, **tints):
-        self.variants.append({"name": name, "tints": {k: hexc(v) for k, v in tints.items()}})
+        used = {s.get("tint") for s in self.slots}
+        self.variants.append({"name": name, "tints": {k: hexc(v) for k, v in tints.items() if k in used}})
         return self
 
     def anim(self, name, duration, loop):
