@@ -1,6 +1,8 @@
 # Shared build helpers.
 
-set(ZAVRIK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# -Wrestrict: GCC 12 reports false positives in std::string concatenation at -O3 (GCC bug 105329).
+set(ZAVRIK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 add_library(zavrik_options INTERFACE)
 target_compile_options(zavrik_options INTERFACE ${ZAVRIK_WARNINGS})

@@ -34,7 +34,7 @@ void DrawList::AddQuad(int32_t layer, float depth, const Sprite* s, float x, flo
     Vertex v[4] = {{{x, y}, {u0, v0}, col}, {{x + w, y}, {u1, v0}, col},
                    {{x + w, y + h}, {u1, v1}, col}, {{x, y + h}, {u0, v1}, col}};
     static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
-    AddTriangles(layer, depth, s ? s->texture : 0, v, 4, idx, 6);
+    AddTriangles(layer, depth, s ? s->DrawTexture() : 0, v, 4, idx, 6);
 }
 
 void DrawList::AddText(int32_t layer, float depth, TextRun run) {

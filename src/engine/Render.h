@@ -13,6 +13,10 @@ namespace zavrik {
 // A texture known to the renderer; 0 means "no texture" (plain colour).
 using TextureHandle = uint32_t;
 
+// The handle a sprite without a texture (missing atlas or name) is drawn with: renderers show it as a
+// magenta box so the gap is visible.
+constexpr TextureHandle kPlaceholderTexture = 0xFFFFFFFFu;
+
 // A named rectangle of an atlas texture.
 struct Sprite {
     std::string name;          // "<atlas>/<name>", e.g. "ui/icon_close"
@@ -22,6 +26,9 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};                // 0..1 from the bottom-left corner
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;  // nine-slice, pixels
     bool placeholder = false;  // true when the atlas or the name was missing
+
+    // The handle to draw this sprite with: its texture, or kPlaceholderTexture when it has none.
+    TextureHandle DrawTexture() const { return placeholder || texture == 0 ? kPlaceholderTexture : texture; }
 };
 
 struct Vertex {
@@ -62,7 +69,8 @@ public:
     // Appends triangles; `indices` index into `verts` (0-based).
     void AddTriangles(int32_t layer, float depth, TextureHandle tex, const Vertex* verts, size_t vertCount,
                       const uint32_t* indices, size_t indexCount);
-    // Appends an axis-aligned quad (x, y top-left, pixels) with texture coordinates from `sprite`.
+    // Appends an axis-aligned quad (x, y top-left, pixels) with texture coordinates from `sprite`
+    // (plain colour when it is null, a placeholder box when it has no texture).
     void AddQuad(int32_t layer, float depth, const Sprite* sprite, float x, float y, float w, float h, Color c);
     void AddText(int32_t layer, float depth, TextRun run);
     // Orders commands by layer, then depth, then submission order.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Physics.h"
 
 namespace zavrik {
 namespace {
@@ -22,7 +23,13 @@ World::~World() {
         DestroyNow(g);
     }
     ProcessDestroys();
+    contacts_.reset();
     if (g_current == this) g_current = previous_;
+}
+
+ContactWorld& World::contacts() {
+    if (!contacts_) contacts_ = std::make_unique<ContactWorld>(*this);
+    return *contacts_;
 }
 
 World& World::Current() {

@@ -41,6 +41,7 @@ class IRenderer;
 class IAudioDevice;
 class IHaptics;
 class DrawList;
+class ContactWorld;
 
 // The platform services a world runs with; any may be null (headless tests).
 struct PlatformServices {
@@ -77,6 +78,8 @@ public:
     Resources& resources() { return resources_; }
     Camera& camera() { return camera_; }
     PlatformServices& platform() { return platform_; }
+    // The trigger-contact world (made on first use).
+    ContactWorld& contacts();
 
     // A new active root object (or child of `parent`).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -155,6 +158,7 @@ private:
     Resources resources_;
     Camera camera_;
     PlatformServices platform_;
+    std::unique_ptr<ContactWorld> contacts_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // every registered behaviour, holes are null

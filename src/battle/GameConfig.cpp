@@ -1,0 +1,62 @@
+#include "battle/GameConfig.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Log.h"
+
+namespace zavrik {
+namespace {
+
+GameConfig::TimePlaySource& Source() {
+    static GameConfig::TimePlaySource source;
+    return source;
+}
+
+int32_t ToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void GameConfig::SetTimePlaySource(TimePlaySource source) {
+    Source() = std::move(source);
+}
+
+double GameConfig::GetTimePlay() {
+    return Source() ? Source()() : 0.0;
+}
+
+void GameConfig::LogD1(const std::string& name, const EventParams& parameters) {
+    if (GetTimePlay() <= 86400.0) Analytics().Log(name + "_d1", parameters);
+}
+
+int32_t GameConfig::GetK(int32_t k) {
+    if (k <= 99) return k / 10;
+    if (k <= 299) return (k - 100) / 20 + 10;
+    if (k <= 999) return (k - 300) / 50 + 20;
+    if (k <= 1999) return (k - 1000) / 100 + 34;
+    return 50;
+}
+
+void GameConfig::LogKill(double oldTotalKill, double totalKill) {
+    int32_t a = GetK(ToInt32(oldTotalKill));
+    int32_t b = GetK(ToInt32(totalKill));
+    if (a >= b) return;
+    try {
+        for (int32_t i = a + 1; i <= b; ++i) {
+            std::string name = "kill_" + std::to_string(i);
+            LogD1(name);
+            Analytics().Log(name, {});
+        }
+    } catch (const std::exception& e) {
+        log::Warn("[GameConfig] kill milestones stopped: {}", e.what());
+    }
+}
+
+}  // namespace zavrik

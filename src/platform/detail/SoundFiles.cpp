@@ -1,0 +1,35 @@
+#include "platform/detail/SoundFiles.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace zavrik::detail {
+
+std::vector<std::string> DefaultSoundFolders() {
+    return {std::string(ZAVRIK_GEN_ASSET_DIR) + "/sounds", std::string(ZAVRIK_ASSET_DIR) + "/sounds"};
+}
+
+std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders,
+                                         std::string_view resourcePath) {
+    std::string_view rel = resourcePath;
+    constexpr std::string_view kPrefix = "sounds/";
+    if (rel.size() >= kPrefix.size()) {
+        bool match = true;
+        for (size_t i = 0; i < kPrefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(rel[i])) != kPrefix[i]) match = false;
+        if (match) rel.remove_prefix(kPrefix.size());
+    }
+    if (rel.empty() || rel.front() == '/') return std::nullopt;
+    std::filesystem::path relPath{std::string(rel)};
+    for (const auto& part : relPath)
+        if (part == "..") return std::nullopt;
+    relPath += ".wav";
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        auto candidate = std::filesystem::path(folder) / relPath;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace zavrik::detail

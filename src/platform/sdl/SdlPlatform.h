@@ -1,0 +1,160 @@
+#pragma once
+// The desktop (and future Android) front end: one SDL window with its renderer, sound, haptics and
+// the event pump. The app's main loop drives it:
+//
+//     platform::RunOptions opts;                       // 540x960 portrait, vsync, 60 fps cap
+//     std::string error;
+//     auto sdl = SdlPlatform::Create(opts, &error);    // null (and `error`) when there is no display
+//     world.platform() = sdl->Services();
+//     sdl->SetPauseCallback([&](bool paused) { world.SendApplicationPause(paused); });
+//     sdl->SetQuitCallback([&] { world.SendApplicationQuit(); });
+//     DrawList list;
+//     while (!sdl->QuitRequested()) {
+//         float dt = sdl->BeginFrame(world.input());   // events -> pointer stream, real seconds
+//         world.Step(dt);                              // a post-update hook fills `list`
+//         list.Sort();
+//         sdl->EndFrame(list);                         // draws unless in the background, holds the cap
+//         list.Clear();
+//     }
+//
+// Pointer positions and ScreenSize() are drawable pixels (on a high-DPI screen larger than the window
+// size in points). Mouse (left button) and fingers share one pointer stream: the mouse is pointer 0,
+// fingers take the lowest free id from 0 up. Touches that SDL also reports as mouse events are taken
+// once, as touches.
+//
+// Application pause: minimising or hiding the window, losing focus and SDL_APP_WILLENTERBACKGROUND /
+// SDL_APP_DIDENTERBACKGROUND raise the pause callback with true (once, however many arrive); restoring,
+// regaining focus and SDL_APP_DIDENTERFOREGROUND raise it with false. Quitting (closing the window,
+// SDL_QUIT, SDL_APP_TERMINATING) raises the quit callback once. These are handled in an SDL event
+// filter, the moment SDL receives them, so the game can save before the OS stops the process; on
+// Android the filter (and so the callback) runs on the OS's thread for the SDL_APP_* events, as
+// SDL's Android notes describe. A pause also cancels pointers that were down.
+// While minimised or in the background nothing is drawn and frames slow to `backgroundFps`.
+//
+// One SdlPlatform may exist at a time (SDL's event filter and video subsystem are process-wide).
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "platform/detail/SoundFiles.h"
+#include "platform/sdl/SdlRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace zavrik {
+
+namespace platform {
+
+struct RunOptions {
+    int width = 540, height = 960;  // window size in points; shrunk to fit a smaller screen
+    std::string title = "Zavrik";
+    bool vsync = true;
+    int fpsCap = 60;                // frames per second at most (0: only vsync limits)
+    int backgroundFps = 10;         // frames per second while minimised or in the background
+    float maxDeltaTime = 0.25f;     // BeginFrame never reports a longer frame (after a stall)
+    bool softwareRenderer = false;  // SDL's software renderer instead of the GPU one
+    bool audio = true;              // false: a silent NullAudioDevice
+    std::vector<std::string> soundFolders = detail::DefaultSoundFolders();
+    SdlRendererOptions renderer;
+    // When set, EndFrame writes a PNG of frame number `screenshotFrames` (1 = the first) to this path
+    // and then requests quit (see ScreenshotWritten()).
+    std::string screenshotPath;
+    int screenshotFrames = 1;
+};
+
+// The per-user data folder, SDL_GetPrefPath("Tovra", "Zavrik") (created when missing), without a
+// trailing separator; empty, with an error line, when SDL cannot give one.
+std::string DefaultDataFolder();
+
+}  // namespace platform
+
+class SdlPlatform {
+  public:
+    // Opens the window, renderer, sound device and haptics. Null when SDL's video cannot start or no
+    // window or renderer can be made (`error` says why), or when another SdlPlatform exists.
+    static std::unique_ptr<SdlPlatform> Create(const platform::RunOptions& options,
+                                               std::string* error = nullptr);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    SdlRenderer& renderer() { return *renderer_; }
+    IAudioDevice& audio() { return *audio_; }
+    IHaptics& haptics() { return *haptics_; }
+    // Renderer, audio, haptics and URL opening for World::platform(); valid while this object lives.
+    PlatformServices Services();
+
+    // Called with true when the app is paused (background, minimised, focus lost), false on return.
+    void SetPauseCallback(std::function<void(bool paused)> cb) { onPause_ = std::move(cb); }
+    // Called once when the app is asked to quit.
+    void SetQuitCallback(std::function<void()> cb) { onQuit_ = std::move(cb); }
+    // Called for the Escape key and Android's back button.
+    void SetBackCallback(std::function<void()> cb) { onBack_ = std::move(cb); }
+
+    // Handles pending events (pointer events go to `input`) and returns the real seconds since the
+    // previous call (1/60 on the first), at most RunOptions::maxDeltaTime.
+    float BeginFrame(Input& input);
+    // Only the event handling of BeginFrame.
+    void PumpEvents(Input& input);
+    // Draws `list` (sorted) unless in the background, counts the frame, takes the requested
+    // screenshot, then waits as long as the frame cap asks.
+    void EndFrame(const DrawList& list);
+
+    bool QuitRequested() const { return quit_; }
+    // Asks the loop to end, raising the quit callback if it has not been raised.
+    void RequestQuit();
+    bool IsPaused() const { return paused_; }
+    // Minimised, hidden or in the background: frames are not drawn.
+    bool InBackground() const { return minimized_ || background_; }
+
+    Vec2 ScreenSize() const { return renderer_->ScreenSize(); }
+    // Writes the last frame given to EndFrame to `path` as PNG.
+    bool Screenshot(const std::string& path) { return renderer_->Screenshot(path); }
+    // After a RunOptions::screenshotPath run: whether the file was written.
+    bool ScreenshotWritten() const { return screenshotWritten_; }
+    // Frames passed to EndFrame, and those of them actually drawn.
+    int FrameCount() const { return frames_; }
+    int DrawnFrameCount() const { return drawnFrames_; }
+
+    SDL_Window* window() const { return window_; }
+
+  private:
+    explicit SdlPlatform(const platform::RunOptions& options);
+    static int EventFilter(void* self, SDL_Event* e);
+    void OnLifecycleEvent(const SDL_Event& e);
+    void SetPaused(bool paused);
+    void CancelPointers(Input& input);
+    Vec2 WindowToDrawable(float x, float y) const;
+    int FingerSlot(int64_t fingerId, bool create);
+
+    platform::RunOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<IAudioDevice> audio_;
+    std::unique_ptr<IHaptics> haptics_;
+
+    std::function<void(bool)> onPause_;
+    std::function<void()> onQuit_, onBack_;
+    std::atomic<bool> paused_{false}, minimized_{false}, background_{false}, quit_{false};
+    std::atomic<bool> quitRaised_{false}, cancelPointers_{false};
+    uint32_t windowId_ = 0;
+
+    bool mouseDown_ = false;
+    std::vector<int64_t> fingers_;  // SDL finger id by pointer id; -1 for a free slot
+
+    uint64_t lastBegin_ = 0, nextFrame_ = 0;
+    int frames_ = 0, drawnFrames_ = 0;
+    bool screenshotWritten_ = false;
+};
+
+}  // namespace zavrik

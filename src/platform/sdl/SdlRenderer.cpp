@@ -1,0 +1,480 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/Log.h"
+#include "platform/detail/LruCache.h"
+#include "platform/detail/TextLayout.h"
+
+namespace zavrik {
+namespace {
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+constexpr int kMaxFontPixels = 512;
+constexpr size_t kMaxOpenFonts = 48;
+
+int FontPixels(float fontSize) {
+    return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kMaxFontPixels);
+}
+
+int OutlinePixels(int px) {
+    return std::max(1, static_cast<int>(std::lround(px * 0.08f)));
+}
+
+struct CachedText {
+    SDL_Texture* texture = nullptr;  // null for text that renders to nothing (spaces only)
+    int w = 0, h = 0;
+    bool tinted = false;  // rendered white: the run's colour is applied when drawing
+};
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+    SDL_Renderer* sdl;
+    bool ownsTtf = false, ownsImg = false;
+    std::string fontPath;
+    bool fontIsBold = false;
+    std::unordered_map<uint32_t, TTF_Font*> fonts;  // key: pixels | bold << 10 | outline << 11
+
+    struct Texture {
+        SDL_Texture* tex = nullptr;
+        std::string path;
+        int w = 0, h = 0;
+    };
+    std::vector<Texture> textures;  // handle - 1
+    std::unordered_map<std::string, TextureHandle> byPath;
+
+    detail::LruCache<CachedText> texts;
+    std::string keyBuf;
+
+    DrawList last;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> batchIdx;
+    std::vector<SDL_Vertex> placeholderVerts;
+    bool warnedBadIndex = false;
+
+    Impl(SDL_Renderer* r, const SdlRendererOptions& o)
+        : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [](CachedText& t) {
+              if (t.texture) SDL_DestroyTexture(t.texture);
+          }) {}
+
+    ~Impl() {
+        texts.Clear();
+        for (auto& t : textures)
+            if (t.tex) SDL_DestroyTexture(t.tex);
+        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (ownsTtf) TTF_Quit();
+        if (ownsImg) IMG_Quit();
+    }
+
+    // A font at `px` pixels; null when there is no font file or it cannot be opened.
+    TTF_Font* Font(int px, bool bold, int outline) {
+        if (fontPath.empty()) return nullptr;
+        uint32_t key = uint32_t(px) | uint32_t(bold) << 10 | uint32_t(outline) << 11;
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        if (fonts.size() >= kMaxOpenFonts) {
+            // Many sizes in use (a size tween): start over rather than hold every size open.
+            texts.Clear();
+            for (auto& [k, f] : fonts) TTF_CloseFont(f);
+            fonts.clear();
+        }
+        TTF_Font* f = TTF_OpenFont(fontPath.c_str(), px);
+        if (!f) {
+            log::Error("Font {} cannot be opened at {} px: {}", fontPath, px, TTF_GetError());
+            fontPath.clear();  // one error, then no more text
+            return nullptr;
+        }
+        if (bold && !fontIsBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        fonts.emplace(key, f);
+        return f;
+    }
+
+    static float LineWidth(TTF_Font* f, std::string_view s) {
+        if (s.empty()) return 0;
+        std::string line(s);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+        return static_cast<float>(w);
+    }
+
+    const CachedText* Text(const TextRun& run) {
+        int px = FontPixels(run.fontSize);
+        bool outlined = run.outline.a > 0;
+        int outline = outlined ? OutlinePixels(px) : 0;
+        // A little slack so that a box sized to MeasureText never wraps its own text.
+        int wrap = run.width > 0 ? static_cast<int>(std::ceil(run.width)) + 1 : 0;
+        float hf = detail::HorizontalFactor(run.align);
+
+        keyBuf.clear();
+        keyBuf.append(run.text);
+        keyBuf.push_back('\0');
+        SDL_Color fg = ToSdl(run.color), oc = ToSdl(run.outline);
+        char extra[64];
+        int n = SDL_snprintf(extra, sizeof extra, "%d|%d|%d|%d|%.1f|%u,%u,%u|%u,%u,%u", px, run.bold ? 1 : 0,
+                             outline, wrap, hf, outlined ? fg.r : 255, outlined ? fg.g : 255,
+                             outlined ? fg.b : 255, oc.r, oc.g, oc.b);
+        keyBuf.append(extra, static_cast<size_t>(std::max(0, n)));
+        if (auto* hit = texts.Find(keyBuf)) return hit;
+
+        TTF_Font* font = Font(px, run.bold, 0);
+        if (!font) return nullptr;
+        TTF_Font* ofont = outlined ? Font(px, run.bold, outline) : nullptr;
+        if (outlined && !ofont) return nullptr;
+
+        auto lines = detail::BreakLines(run.text, static_cast<float>(wrap),
+                                        [font](std::string_view s) { return LineWidth(font, s); });
+        int lineH = TTF_FontHeight(font), skip = TTF_FontLineSkip(font);
+        int contentW = 0;
+        std::vector<int> widths;
+        widths.reserve(lines.size());
+        for (auto& l : lines) {
+            widths.push_back(static_cast<int>(LineWidth(font, l)));
+            contentW = std::max(contentW, widths.back());
+        }
+        CachedText out;
+        out.tinted = !outlined;
+        if (contentW > 0) {
+            int w = contentW + 2 * outline;
+            int h = lineH + skip * (static_cast<int>(lines.size()) - 1) + 2 * outline;
+            SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!canvas) {
+                log::Error("Text surface of {}x{} cannot be made: {}", w, h, SDL_GetError());
+                return nullptr;
+            }
+            SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
+            SDL_Color inner = outlined ? SDL_Color{fg.r, fg.g, fg.b, 255} : SDL_Color{255, 255, 255, 255};
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (widths[i] <= 0) continue;
+                int x = static_cast<int>(std::lround((contentW - widths[i]) * hf));
+                int y = static_cast<int>(i) * skip;
+                if (ofont) {
+                    if (SDL_Surface* o =
+                            TTF_RenderUTF8_Blended(ofont, lines[i].c_str(), {oc.r, oc.g, oc.b, 255})) {
+                        SDL_Rect d{x, y, o->w, o->h};
+                        SDL_SetSurfaceBlendMode(o, SDL_BLENDMODE_BLEND);
+                        SDL_BlitSurface(o, nullptr, canvas, &d);
+                        SDL_FreeSurface(o);
+                    }
+                }
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), inner)) {
+                    SDL_Rect d{x + outline, y + outline, s->w, s->h};
+                    // Over the outline: blend. Alone: copy, so edges keep their colour.
+                    SDL_SetSurfaceBlendMode(s, ofont ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(s, nullptr, canvas, &d);
+                    SDL_FreeSurface(s);
+                }
+            }
+            out.texture = SDL_CreateTextureFromSurface(sdl, canvas);
+            SDL_FreeSurface(canvas);
+            if (!out.texture) {
+                log::Error("Text texture cannot be made: {}", SDL_GetError());
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+            out.w = w;
+            out.h = h;
+        }
+        size_t cost = static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4 + 64;
+        return &texts.Insert(keyBuf, out, cost);
+    }
+};
+
+std::vector<std::string> SdlRendererOptions::DefaultFontCandidates() {
+    return {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+            "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
+    : impl_(std::make_unique<Impl>(renderer, options)), options_(std::move(options)) {
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0)
+            log::Error("SDL_ttf cannot start: {}", TTF_GetError());
+        else
+            impl_->ownsTtf = true;
+    }
+    if ((IMG_Init(0) & IMG_INIT_PNG) == 0) {
+        // PNG support is built into SDL_image; IMG_Init only matters for the optional formats.
+        impl_->ownsImg = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    }
+    for (const auto& c : options_.fontCandidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) {
+            impl_->fontPath = c;
+            impl_->fontIsBold =
+                std::filesystem::path(c).filename().string().find("Bold") != std::string::npos;
+            break;
+        }
+    }
+    if (impl_->fontPath.empty() || !TTF_WasInit()) {
+        std::string tried;
+        for (const auto& c : options_.fontCandidates) tried += (tried.empty() ? "" : ", ") + c;
+        log::Error("No UI font found (tried: {}); text will not be drawn. Install fonts-comfortaa.", tried);
+        impl_->fontPath.clear();
+    }
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+const std::string& SdlRenderer::FontPath() const {
+    return impl_->fontPath;
+}
+size_t SdlRenderer::CachedTextRuns() const {
+    return impl_->texts.Size();
+}
+
+TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int& height) {
+    auto& I = *impl_;
+    if (auto it = I.byPath.find(path); it != I.byPath.end()) {
+        const auto& t = I.textures[it->second - 1];
+        width = t.w;
+        height = t.h;
+        return it->second;
+    }
+    SDL_Texture* tex = IMG_LoadTexture(I.sdl, path.c_str());
+    if (!tex) {
+        log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
+        return 0;
+    }
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    I.textures.push_back({tex, path, w, h});
+    auto handle = static_cast<TextureHandle>(I.textures.size());
+    I.byPath.emplace(path, handle);
+    width = w;
+    height = h;
+    return handle;
+}
+
+void SdlRenderer::ReloadTextures() {
+    auto& I = *impl_;
+    I.texts.Clear();
+    for (auto& t : I.textures) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        t.tex = IMG_LoadTexture(I.sdl, t.path.c_str());
+        if (!t.tex) {
+            log::Error("Texture {} cannot be loaded again: {}", t.path, IMG_GetError());
+            continue;
+        }
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    }
+}
+
+Vec2 SdlRenderer::ScreenSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) != 0) return {0, 0};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlRenderer::MeasureText(const std::string& text, float fontSize, bool bold) {
+    if (text.empty()) return {0, 0};
+    TTF_Font* f = impl_->Font(FontPixels(fontSize), bold, 0);
+    if (!f) {
+        // No font: the same estimate the headless renderer makes.
+        auto lines = detail::BreakLines(text, 0, [](std::string_view) { return 0.0f; });
+        size_t longest = 0;
+        for (auto& l : lines) {
+            size_t cps = 0;
+            for (unsigned char c : l) cps += (c & 0xC0) != 0x80;
+            longest = std::max(longest, cps);
+        }
+        return {0.55f * fontSize * static_cast<float>(longest),
+                1.2f * fontSize * static_cast<float>(lines.size())};
+    }
+    auto lines = detail::BreakLines(text, 0, [](std::string_view) { return 0.0f; });
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, Impl::LineWidth(f, l));
+    int n = static_cast<int>(lines.size());
+    return {w, static_cast<float>(TTF_FontHeight(f) + TTF_FontLineSkip(f) * (n - 1))};
+}
+
+namespace {
+
+struct Batch {
+    SDL_Texture* tex = nullptr;
+    bool placeholder = false;
+    bool open = false;
+};
+
+void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
+    SDL_Renderer* r = I.sdl;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_Color cc = ToSdl(clear);
+    SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
+    SDL_RenderClear(r);
+    // Untextured geometry uses the draw blend mode, which starts as "none" on GPU renderers.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    I.verts.resize(list.vertices.size());
+    for (size_t i = 0; i < list.vertices.size(); ++i) {
+        const Vertex& v = list.vertices[i];
+        I.verts[i] = SDL_Vertex{{v.pos.x, v.pos.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+    }
+
+    Batch batch;
+    bool clipOn = false;
+    SDL_Rect clipRect{0, 0, 0, 0};
+
+    auto flush = [&] {
+        if (!batch.open || I.batchIdx.empty()) {
+            I.batchIdx.clear();
+            batch.open = false;
+            return;
+        }
+        if (batch.placeholder) {
+            I.placeholderVerts.clear();
+            for (int idx : I.batchIdx) {
+                SDL_Vertex v = I.verts[static_cast<size_t>(idx)];
+                v.color = SDL_Color{255, 0, 255, v.color.a};
+                I.placeholderVerts.push_back(v);
+            }
+            SDL_RenderGeometry(r, nullptr, I.placeholderVerts.data(),
+                               static_cast<int>(I.placeholderVerts.size()), nullptr, 0);
+        } else {
+            SDL_RenderGeometry(r, batch.tex, I.verts.data(), static_cast<int>(I.verts.size()),
+                               I.batchIdx.data(), static_cast<int>(I.batchIdx.size()));
+        }
+        I.batchIdx.clear();
+        batch.open = false;
+    };
+
+    auto setClip = [&](const DrawCommand& c) -> bool {  // false when the command is clipped away
+        if (!c.clip) {
+            if (clipOn) {
+                flush();
+                SDL_RenderSetClipRect(r, nullptr);
+                clipOn = false;
+            }
+            return true;
+        }
+        int x0 = static_cast<int>(std::floor(c.clipX)), y0 = static_cast<int>(std::floor(c.clipY));
+        int x1 = static_cast<int>(std::ceil(c.clipX + c.clipW)),
+            y1 = static_cast<int>(std::ceil(c.clipY + c.clipH));
+        if (x1 <= x0 || y1 <= y0) return false;
+        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        if (!clipOn || !SDL_RectEquals(&rect, &clipRect)) {
+            flush();
+            SDL_RenderSetClipRect(r, &rect);
+            clipOn = true;
+            clipRect = rect;
+        }
+        return true;
+    };
+
+    const size_t nVerts = list.vertices.size();
+    for (const DrawCommand& c : list.commands) {
+        if (!setClip(c)) continue;
+        if (c.kind == DrawCommand::Kind::Triangles) {
+            if (c.firstIndex + static_cast<size_t>(c.indexCount) > list.indices.size()) continue;
+            SDL_Texture* tex = nullptr;
+            bool placeholder = false;
+            if (c.texture != 0) {
+                if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
+                    !I.textures[c.texture - 1].tex)
+                    placeholder = true;
+                else
+                    tex = I.textures[c.texture - 1].tex;
+            }
+            if (batch.open && (batch.tex != tex || batch.placeholder != placeholder)) flush();
+            batch.open = true;
+            batch.tex = tex;
+            batch.placeholder = placeholder;
+            size_t before = I.batchIdx.size();
+            bool bad = false;
+            for (uint32_t k = 0; k < c.indexCount; ++k) {
+                uint32_t idx = list.indices[c.firstIndex + k];
+                if (idx >= nVerts) {
+                    bad = true;
+                    break;
+                }
+                I.batchIdx.push_back(static_cast<int>(idx));
+            }
+            if (bad) {
+                I.batchIdx.resize(before);
+                if (!I.warnedBadIndex) log::Error("Draw command with a vertex index out of range skipped");
+                I.warnedBadIndex = true;
+            }
+        } else {
+            flush();
+            if (c.textIndex < 0 || static_cast<size_t>(c.textIndex) >= list.texts.size()) continue;
+            const TextRun& run = list.texts[static_cast<size_t>(c.textIndex)];
+            if (run.text.empty() || run.color.a <= 0) continue;
+            const CachedText* t = I.Text(run);
+            if (!t || !t->texture) continue;
+            Vec2 at = detail::PlaceInBox(run.align, run.x, run.y, run.width, run.height,
+                                         {static_cast<float>(t->w), static_cast<float>(t->h)});
+            SDL_Color fg = ToSdl(run.color);
+            if (t->tinted)
+                SDL_SetTextureColorMod(t->texture, fg.r, fg.g, fg.b);
+            else
+                SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t->texture, fg.a);
+            SDL_Rect dst{static_cast<int>(at.x), static_cast<int>(at.y), t->w, t->h};
+            SDL_RenderCopy(r, t->texture, nullptr, &dst);
+        }
+    }
+    flush();
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+}  // namespace
+
+void SdlRenderer::Present(const DrawList& list) {
+    if (&list != &impl_->last) impl_->last = list;
+    if (suspended_) return;
+    DrawFrame(*impl_, list, options_.clearColor);
+    SDL_RenderPresent(impl_->sdl);
+}
+
+bool SdlRenderer::Screenshot(const std::string& path) {
+    auto& I = *impl_;
+    DrawFrame(I, I.last, options_.clearColor);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(I.sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
+        log::Error("Screenshot {}: no drawable area: {}", path, SDL_GetError());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log::Error("Screenshot {}: {}", path, SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(I.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    if (!ok) log::Error("Screenshot {}: the frame cannot be read: {}", path, SDL_GetError());
+    if (ok) {
+        // Read-back alpha is whatever the back buffer holds; a screenshot is opaque.
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+        }
+        std::error_code ec;
+        auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok) log::Error("Screenshot {} cannot be written: {}", path, IMG_GetError());
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace zavrik

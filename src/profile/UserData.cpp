@@ -1,0 +1,51 @@
+#include "profile/UserData.h"
+
+#include <algorithm>
+
+#include "engine/DateTime.h"
+
+namespace zavrik {
+
+QuestInfo QuestInfo::Create(int32_t id) {
+    QuestInfo q;
+    q.id = id;
+    q.count = 0;
+    q.timeUpdate = Clock().Now().AddDays(-1).Format(kDayPattern);
+    return q;
+}
+
+void QuestInfo::UpdateCount(double countToday) {
+    DateTime now = Clock().Now();
+    std::optional<DateTime> day = DateTime::ParseExact(timeUpdate, kDayPattern);
+    // A stamp that does not parse counts as long ago: the counter restarts.
+    if (day && now.SecondsSince(*day) < 86400.0)
+        count += countToday;
+    else
+        count = countToday;
+    timeUpdate = now.Format(kDayPattern);
+}
+
+void QuestInfo::UpdateCountDailyQuest() {
+    count += 1;
+    timeUpdate = Clock().Now().Format(kDayPattern);
+}
+
+UserSkin* UserData::GetUserSkinById(int32_t skinId) {
+    if (!skins) return nullptr;
+    for (UserSkin& s : *skins)
+        if (s.id == skinId) return &s;
+    return nullptr;
+}
+
+const UserSkin* UserData::GetUserSkinById(int32_t skinId) const {
+    return const_cast<UserData*>(this)->GetUserSkinById(skinId);
+}
+
+int32_t UserData::UserKillLvMax() const {
+    int32_t best = 0;
+    if (!kills) return 0;
+    for (const UserKill& k : *kills) best = std::max(best, k.level);
+    return best;
+}
+
+}  // namespace zavrik

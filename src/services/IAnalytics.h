@@ -1,0 +1,30 @@
+#pragma once
+// Where analytics events go. Every event carries one flat list of alternating names and values
+// (name, value, name, value, ...). The event-log client installs the real fan-out; until then, and in
+// tests that install nothing, events are dropped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zavrik {
+
+// One entry of an event's parameter list: a name (always a string) or a value of any of these types.
+using EventValue = std::variant<std::string, bool, int32_t, int64_t, float, double>;
+using EventParams = std::vector<EventValue>;
+
+class IAnalytics {
+  public:
+    virtual ~IAnalytics() = default;
+    // Sends one event. Never throws.
+    virtual void Log(std::string_view eventName, const EventParams& parameters) = 0;
+};
+
+// The process's analytics sink (a sink that drops everything unless one was installed).
+IAnalytics& Analytics();
+// Installs `sink` (not owned; nullptr restores the dropping sink).
+void SetAnalytics(IAnalytics* sink);
+
+}  // namespace zavrik

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/App.h"
+
+using namespace zavrik;
+
+namespace {
+bool Parse(std::vector<std::string> args, AppOptions& o, int& code, std::string& err) {
+    args.insert(args.begin(), "zavrik");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream e;
+    bool ok = ParseAppOptions(int(argv.size()), argv.data(), o, code, e);
+    err = e.str();
+    return ok;
+}
+}  // namespace
+
+TEST(App, ParsesTheHeadlessOptions) {
+    AppOptions o;
+    int code = 0;
+    std::string err;
+    ASSERT_TRUE(Parse({"--headless", "--seconds", "2.5", "--seed", "9"}, o, code, err));
+    EXPECT_TRUE(o.headless);
+    EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.seed, 9u);
+    std::ostringstream out;
+    EXPECT_EQ(RunHeadless(o, out), 0);
+    EXPECT_NE(out.str().find("150 frames"), std::string::npos) << out.str();
+}
+
+TEST(App, RejectsBadArgumentsWithAReason) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--seconds", "-1"}, {"--seconds", "abc"}, {"--bogus"}}) {
+        AppOptions o;
+        int code = 0;
+        std::string err;
+        EXPECT_FALSE(Parse(args, o, code, err));
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(err.empty());
+    }
+}

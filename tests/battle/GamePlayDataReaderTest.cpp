@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "battle/GamePlayDataReader.h"
+#include "engine/Files.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+using json = nlohmann::json;
+
+namespace {
+
+json Shipped() {
+    return json::parse(files::ReadAll(GamePlayData::ShippedPath()).value());
+}
+
+std::string AllProblems(const GamePlayDataReadResult& r) {
+    std::string s;
+    for (const auto& p : r.problems) s += p + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(GamePlayDataReader, TheShippedTablePassesAndHoldsWhatTheGameNeeds) {
+    GamePlayDataReadResult r = GamePlayDataReader::ReadFile(GamePlayData::ShippedPath());
+    ASSERT_TRUE(r.ok()) << AllProblems(r);
+    const GamePlayData& d = r.data;
+    EXPECT_EQ(d.enemyIDs.size(), 12u);
+    for (int32_t id : d.enemyIDs) EXPECT_NE(d.GetCharactorDataById(1000 + id), nullptr) << id;
+    EXPECT_EQ(d.bonusRates.size(), 5u);
+    EXPECT_EQ(d.dailyRewards.size(), 7u);
+    EXPECT_EQ(d.dataShadows.size(), 10u);
+    EXPECT_GE(d.treeDatas.prices.size(), 3u);
+    std::set<GameQuest> kinds;
+    bool adQuest = false;
+    for (const DataQuest& q : d.listQuest) {
+        kinds.insert(q.typeQuest);
+        adQuest |= q.isAds;
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+    EXPECT_TRUE(adQuest);
+    // Names and numbers both name an enumeration value.
+    EXPECT_EQ(d.bonusRates[0].bonusType, BonusType::HEART);
+    EXPECT_EQ(d.frenzies.front(), FrenzyType::CRAZY_DINO);
+    // The last rows are open-ended: a very high level still has a spawn interval and a level spread.
+    Random random(1);
+    EXPECT_GT(d.GetTimeSpwanNext(5000, random), 0.5f);
+    EXPECT_NE(d.GetTimeSpwanNext(5000, random), 1.0f);
+}
+
+TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a gap in listT", [](json& j) { j["listT"][2]["lvMin"] = 9; },
+         "bad.json: listT[2]: level 8 is not covered"},
+        {"an overlap in listT", [](json& j) { j["listT"][1]["lvMin"] = 3; }, "bad.json: listT[1]: overlaps"},
+        {"listK ends", [](json& j) { j["listK"].back()["lvMax"] = 100; },
+         "bad.json: listK[4]: levels from 101 up"},
+        {"inverted row", [](json& j) { j["listT"][0]["lvMin"] = 4; },
+         "bad.json: listT[0]: lvMin 4 is greater than lvMax 3"},
+        {"no species", [](json& j) { j["enemyIDs"] = json::array(); }, "bad.json: enemyIDs: is empty"},
+        {"species without character", [](json& j) { j["enemyIDs"].push_back(13); },
+         "bad.json: dataChars: no row for the base form 1013 of enemyIDs[12] = 13"},
+        {"form of no species", [](json& j) { j["dataChars"][12]["id"] = 2013; },
+         "bad.json: dataChars[12].id: 2013 is not a form of any species"},
+        {"repeated character", [](json& j) { j["dataChars"][1]["id"] = 1001; },
+         "bad.json: dataChars[1].id: 1001 repeats dataChars[0]"},
+        {"no frenzy", [](json& j) { j["frenzies"] = json::array(); }, "bad.json: frenzies: is empty"},
+        {"levelBoss 0", [](json& j) { j["levelBoss"] = 0; }, "bad.json: levelBoss: 0 must be greater than 0"},
+        {"levelBonus 0", [](json& j) { j["levelBonus"] = 0; },
+         "bad.json: levelBonus: 0 must be greater than 0"},
+        {"coin count bounds", [](json& j) { j["maxBonusCount"] = j["minBonusCount"]; },
+         "bad.json: maxBonusCount: 8 must be greater than minBonusCount 8"},
+        {"coin value bounds", [](json& j) { j["minBonus"] = 12; },
+         "bad.json: maxBonus: 10 must be greater than minBonus 12"},
+        {"tree lengths", [](json& j) { j["treeDatas"]["times"].erase(0); },
+         "bad.json: treeDatas: prices, rewards and times must have the same length (they have 4, 4 and 3)"},
+        {"empty tree",
+         [](json& j) {
+             j["treeDatas"]["prices"] = j["treeDatas"]["rewards"] = j["treeDatas"]["times"] = json::array();
+         },
+         "bad.json: treeDatas.prices: is empty"},
+        {"six days", [](json& j) { j["dailyRewards"].erase(6); },
+         "bad.json: dailyRewards: has 6 rows; the daily reward screen shows 7 days"},
+        {"day out of order", [](json& j) { j["dailyRewards"][2]["id"] = 4; },
+         "bad.json: dailyRewards[2].id: 4 should be day 3"},
+        {"day grants no character", [](json& j) { j["dailyRewards"][2]["reward"] = 1099; },
+         "bad.json: dailyRewards[2].reward: 1099 is not a character id"},
+        {"nine shadows", [](json& j) { j["dataShadows"].erase(9); }, "bad.json: dataShadows: has 9 rows"},
+        {"shadow id", [](json& j) { j["dataShadows"][3]["id"] = 11; },
+         "bad.json: dataShadows[3].id: 11 should be 4"},
+        {"free gold quest not first", [](json& j) { std::swap(j["listQuest"][0], j["listQuest"][1]); },
+         "bad.json: listQuest[1].typeQuest: a COIN_FREE quest must be the first row"},
+        {"timed bonus text", [](json& j) { j["bonusRates"][2]["desc"] = "Double experience"; },
+         "bad.json: bonusRates[2].desc: a timed bonus shows its duration"},
+        // Reading problems.
+        {"text for a number", [](json& j) { j["tFrenzy"] = "45"; },
+         "bad.json: tFrenzy: expected a number, found the text \"45\""},
+        {"fraction for a count", [](json& j) { j["dataChars"][3]["price"] = 10.5; },
+         "bad.json: dataChars[3].price: expected a whole number, found 10.5"},
+        {"missing field", [](json& j) { j["listK"][1].erase("value"); }, "bad.json: listK[1].value: missing"},
+        {"misspelt field", [](json& j) { j["dataShadows"][0]["rnak"] = 3; },
+         "bad.json: dataShadows[0].rnak: unknown field"},
+        {"unknown kind", [](json& j) { j["bonusRates"][0]["bonusType"] = "HEARTS"; },
+         "bad.json: bonusRates[0].bonusType: unknown value \"HEARTS\""},
+        {"unknown kind number", [](json& j) { j["frenzies"][0] = 9; },
+         "bad.json: frenzies[0]: unknown value 9"},
+        {"out of range", [](json& j) { j["startKill"] = 3000000000LL; },
+         "bad.json: startKill: 3000000000 is out of the 32-bit range"},
+        {"not a list", [](json& j) { j["enemyIDs"] = 5; },
+         "bad.json: enemyIDs: expected a list, found the number 5"},
+    };
+    for (const Case& c : cases) {
+        json j = Shipped();
+        c.breakIt(j);
+        GamePlayDataReadResult r = GamePlayDataReader::Read(j.dump(2), "bad.json");
+        EXPECT_NE(AllProblems(r).find(c.message), std::string::npos) << c.what << ":\n" << AllProblems(r);
+    }
+}
+
+TEST(GamePlayDataReader, EveryProblemIsListedAndCommentsAreAllowed) {
+    json j = Shipped();
+    j["levelBoss"] = 0;
+    j["frenzies"] = json::array();
+    j["_note"] = "designer comment";
+    j["dataChars"][0]["_why"] = "the starter";
+    GamePlayDataReadResult r = GamePlayDataReader::Read(j.dump(), "bad.json");
+    EXPECT_EQ(r.problems.size(), 2u) << AllProblems(r);
+}
+
+TEST(GamePlayDataReader, SyntaxErrorsNameTheLine) {
+    GamePlayDataReadResult r =
+        GamePlayDataReader::Read("{\n  \"dTmax\": 0.8,\n  \"dTmin\" 0.2\n}", "bad.json");
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_NE(r.problems[0].find("bad.json: parse error at line 3"), std::string::npos) << r.problems[0];
+    r = GamePlayDataReader::Read("[1, 2]", "bad.json");
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0], "bad.json: (top level): expected an object, found array");
+}
+
+TEST(GamePlayDataReader, LoadingABadFileStopsWithEveryProblem) {
+    TempDir dir;
+    json j = Shipped();
+    j["levelBoss"] = 0;
+    j["levelBonus"] = -1;
+    std::string path = dir.File("gameplay.json");
+    ASSERT_EQ(files::WriteAtomic(path, j.dump()), "");
+    try {
+        GamePlayData::LoadFromFile(path);
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.problems().size(), 2u);
+        std::string what = e.what();
+        EXPECT_NE(what.find(path + ": levelBoss"), std::string::npos) << what;
+        EXPECT_NE(what.find(path + ": levelBonus"), std::string::npos) << what;
+    }
+    EXPECT_THROW(GamePlayData::LoadFromFile(dir.File("missing.json")), DataError);
+    EXPECT_NO_THROW(GamePlayData::LoadShipped());
+}

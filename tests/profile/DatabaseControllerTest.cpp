@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/DateTime.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "profile/DatabaseController.h"
+#include "profile/UserDataJson.h"
+#include "services/FileHelper.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetClock(&clock);
+        FileHelper::SetDataFolder(dir.path);
+    }
+    void TearDown() override {
+        Stop();
+        SetClock(nullptr);
+    }
+
+    // A store started the way the game starts it (device country "VN", the shipped ladder), in a
+    // world of its own; a store started before is stopped first, as when the app quits.
+    DatabaseController& Start() {
+        Stop();
+        world = std::make_unique<World>(1);
+        world->events().AddListener(DatabaseController::kGoldChangedEvent, [this](const BusEvent& e) {
+            goldHeard.push_back(std::any_cast<double>(e.data));
+        });
+        store = world->CreateObject("DatabaseController")->AddComponent<DatabaseController>();
+        store->SetGamePlayData(&data);
+        store->SetDeviceCountrySource([] { return std::string("VN"); });
+        store->SetRandom(&random);
+        store->Load();
+        return *store;
+    }
+    void Stop() {
+        store = nullptr;
+        world.reset();
+    }
+    void WriteProfile(const std::string& text) { ASSERT_EQ(files::WriteAtomic(UserFile(), text), ""); }
+    std::string UserFile() const { return dir.File("user.dino"); }
+    bool OnDisk() const { return files::ReadAll(UserFile()).has_value(); }
+    UserData Saved() const {
+        ProfileReadResult r = UserDataJson::Read(files::ReadAll(UserFile()).value_or(""));
+        EXPECT_EQ(r.status, ProfileReadResult::Status::Read) << r.error;
+        return r.user.value_or(UserData{});
+    }
+    void RemoveFile() { std::filesystem::remove(UserFile()); }
+    UserData& user() { return store->_user; }
+
+    TempDir dir;
+    ManualClock clock{DateTime::FromParts(2026, 3, 10, 15, 30, 0)};
+    GamePlayData data = GamePlayData::LoadShipped();
+    Random random{42};
+    std::vector<double> goldHeard;
+    std::unique_ptr<World> world;
+    DatabaseController* store = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, FirstStartPlacesANewPlayerAtTheBottomOfTheLadder) {
+    DatabaseController& s = Start();
+    EXPECT_EQ(DatabaseController::Instance(), &s);
+    EXPECT_EQ(user().rank, 500);
+    EXPECT_EQ(user().country, "VN");
+    EXPECT_EQ(user().shadow, 1);
+    EXPECT_EQ(user().gold, 0);
+    EXPECT_TRUE(user().kills && user().kills->empty());
+    EXPECT_TRUE(user().skins && user().userTree && user().quests);
+    EXPECT_FALSE(OnDisk()) << "the file is created by the first save";
+
+    s.InitCheckData(data);
+    ASSERT_EQ(user().quests->size(), data.listQuest.size());
+    for (size_t i = 0; i < data.listQuest.size(); ++i) {
+        EXPECT_EQ((*user().quests)[i].id, data.listQuest[i].id);
+        EXPECT_EQ((*user().quests)[i].timeRecieved, "20260309000000") << "yesterday at midnight";
+    }
+    // A profile that already has one record per quest keeps them; one with fewer gets new ones.
+    (*user().quests)[0].timeRecieved = "20260310120000";
+    s.InitCheckData(data);
+    EXPECT_EQ((*user().quests)[0].timeRecieved, "20260310120000");
+    user().quests->pop_back();
+    s.InitCheckData(data);
+    EXPECT_EQ((*user().quests)[0].timeRecieved, "20260309000000");
+    EXPECT_FALSE(OnDisk()) << "not saved here";
+}
+
+TEST_F(StoreTest, AnOldProfileIsRepairedAndKeepsItsProgress) {
+    WriteProfile(R"({"gold":250,"kills":null,"totalKill":75,"rank":12,"country":"BR","questInfo":null,)"
+                 R"("userBlindBox":null,"futureField":[1,2]})");
+    DatabaseController& s = Start();
+    EXPECT_EQ(user().gold, 250);
+    EXPECT_EQ(user().rank, 12);
+    EXPECT_EQ(user().country, "BR") << "a placed player keeps the country";
+    EXPECT_TRUE(user().kills && user().kills->empty());
+    EXPECT_TRUE(user().skins && user().skins->empty());
+    ASSERT_TRUE(user().userTree);
+    EXPECT_EQ(user().userTree->lastPlant, "");
+    EXPECT_TRUE(user().quests && user().quests->empty());
+    // Lists the load does not repair are created by the operations that need them.
+    EXPECT_FALSE(user().userBlindBox);
+    EXPECT_FALSE(user().questInfo);
+    s.AdsUpdate();
+    s.UpdateBlindBoxData({{4, 2}});
+    EXPECT_EQ(s.GetQuestInfo(DatabaseController::kCounterAds).count, 1);
+    EXPECT_EQ(s.GetBlindBoxByID(4), 2);
+    EXPECT_EQ(Saved().totalKill, 75);
+}
+
+TEST_F(StoreTest, AnUnreadableProfileIsKeptBesideTheFreshOne) {
+    const std::string broken = R"({"gold":123456,"kills":[{"level":1,"kill")";
+    WriteProfile(broken);
+    log::Capture capture;
+    DatabaseController& s = Start();
+    EXPECT_EQ(user().gold, 0) << "a fresh profile";
+    EXPECT_EQ(user().rank, 500);
+    const std::string kept = dir.File("user.dino.unreadable-20260310153000");
+    EXPECT_EQ(files::ReadAll(kept).value_or(""), broken);
+    EXPECT_TRUE(capture.Contains("user.dino.unreadable-20260310153000"));
+    s.UpdateGold(10);
+    EXPECT_EQ(Saved().gold, 10);
+    EXPECT_EQ(files::ReadAll(kept).value_or(""), broken) << "the save does not touch the kept copy";
+
+    // Another unreadable file in the same second gets its own name.
+    Stop();
+    WriteProfile("[]");
+    Start();
+    EXPECT_EQ(files::ReadAll(kept + "-2").value_or(""), "[]");
+}
+
+TEST_F(StoreTest, AnEmptyProfileFileStartsFreshWithoutABackup) {
+    WriteProfile("");
+    Start();
+    EXPECT_EQ(user().rank, 500);
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path)) ++n;
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(StoreTest, GoldNeverGoesNegativeAndEveryChangeIsSavedAndAnnounced) {
+    DatabaseController& s = Start();
+    s.UpdateGold(300);
+    s.UpdateGold(-500);
+    EXPECT_EQ(user().gold, 0);
+    EXPECT_EQ(goldHeard, (std::vector<double>{300, 0}));
+    EXPECT_EQ(Saved().gold, 0);
+    EXPECT_EQ(files::ReadAll(UserFile()).value(), UserDataJson::Write(user()));
+    s.UpdateGold(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(user().gold, 0);
+    s.ItemRecieved(BonusType::NONE, 250);
+    EXPECT_EQ(Saved().gold, 250);
+}
+
+TEST_F(StoreTest, AFailedSaveIsSwallowedAndTheNextOneTriesAgain) {
+    DatabaseController& s = Start();
+    s.UpdateGold(5);
+    // The data folder becomes unusable: a plain file stands where it was.
+    std::filesystem::remove_all(dir.path);
+    ASSERT_EQ(files::WriteAtomic(dir.path, "not a folder"), "");
+    EXPECT_FALSE(s.SaveUser());
+    s.UpdateGold(7);
+    EXPECT_EQ(user().gold, 12);
+    std::filesystem::remove(dir.path);
+    std::filesystem::create_directories(dir.path);
+    EXPECT_TRUE(s.SaveUser());
+    EXPECT_EQ(Saved().gold, 12);
+}
+
+TEST_F(StoreTest, OneStorePerProcessAndNoSaveBeforeItHasLoaded) {
+    WriteProfile(R"({"gold":40,"rank":9})");
+    World w(3);
+    auto* first = w.CreateObject("Store")->AddComponent<DatabaseController>();
+    EXPECT_EQ(DatabaseController::Instance(), first);
+    // Disabled before its first frame: it has not read the file, so it must not write it.
+    first->SetEnabled(false);
+    EXPECT_EQ(Saved().gold, 40);
+    first->SetEnabled(true);
+    w.Step(0.02f);
+    EXPECT_TRUE(first->IsLoaded()) << "loads at its first frame";
+    EXPECT_EQ(first->_user.gold, 40);
+
+    GameObject* second = w.CreateObject("Store2");
+    second->AddComponent<DatabaseController>();
+    w.Step(0.02f);
+    EXPECT_EQ(w.Find("Store2"), nullptr) << "a second store destroys its own object";
+    EXPECT_EQ(DatabaseController::Instance(), first);
+
+    w.UnloadScene();
+    EXPECT_EQ(DatabaseController::Instance(), first) << "survives scene changes";
+    first->UpdateGold(2);
+    EXPECT_EQ(Saved().gold, 42);
+}
+
+TEST_F(StoreTest, CharacterUnlockProgress) {
+    DatabaseController& s = Start();
+    const DataCharactor& c = *data.GetCharactorDataById(1006);
+    s.UpdateSkin(1006, 60);
+    UserSkin* skin = user().GetUserSkinById(1006);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->percent, 60);
+    EXPECT_EQ(skin->level, 0);
+    EXPECT_EQ(skin->quality, c.quality);
+    EXPECT_EQ(user().collection, 1) << "(1006 - 1001) div 5";
+    s.UpdateSkin(1006, 60);
+    skin = user().GetUserSkinById(1006);
+    EXPECT_EQ(skin->percent, 100) << "capped from 120";
+    EXPECT_EQ(skin->level, 1);
+    EXPECT_EQ(skin->bonusExp, c.bonusExpBase);
+    EXPECT_EQ(Saved().GetUserSkinById(1006)->level, 1);
+    // Complete: nothing changes and nothing is saved.
+    RemoveFile();
+    s.UpdateSkin(1006, 60);
+    EXPECT_FALSE(OnDisk());
+
+    // A new record is not capped.
+    s.UpdateSkin(1002, 150);
+    EXPECT_EQ(user().GetUserSkinById(1002)->percent, 150);
+    EXPECT_EQ(user().GetUserSkinById(1002)->level, 1);
+    EXPECT_EQ(user().collection, 0);
+
+    s.UpdateLevel(1006, 3);
+    EXPECT_EQ(user().GetUserSkinById(1006)->bonusExp, c.GetExpBonus(3));
+    EXPECT_EQ(user().collection, 1);
+    RemoveFile();
+    s.UpdateLevel(1010, 3);
+    EXPECT_EQ(user().GetUserSkinById(1010), nullptr);
+    EXPECT_FALSE(OnDisk()) << "no such character: nothing";
+
+    EXPECT_EQ(s.GetUserSkinCollection(c.quality).size(), 1u);
+    for (auto [id, group] :
+         std::vector<std::pair<int, int>>{{1001, 0}, {1005, 0}, {1006, 1}, {1011, 2}, {2002, 200}}) {
+        s.SetCollection(id);
+        EXPECT_EQ(s.GetCollection(), group) << id;
+    }
+}
+
+TEST_F(StoreTest, RunResults) {
+    DatabaseController& s = Start();
+    s.UpdateKill(6, {{1, 5}, {2, 1}});
+    s.UpdateKill(3, {{3, 2}, {1, 1}});
+    EXPECT_EQ(user().totalKill, 9);
+    ASSERT_EQ(user().kills->size(), 3u);
+    EXPECT_EQ((*user().kills)[0].kill, 6);
+    EXPECT_EQ((*user().kills)[2].level, 3) << "new levels are appended in the run's order";
+    EXPECT_EQ(s.GetUserKillByLevel(2)->kill, 1);
+    EXPECT_EQ(s.GetUserKillByLevel(4), nullptr);
+    EXPECT_EQ(user().UserKillLvMax(), 3);
+    EXPECT_EQ(s.GetQuestCountToday(true), 9);
+    s.UpdateStage(2);
+    s.UpdateRank(321);
+    s.UpdateShadow(4);
+    s.UpdateShowRate(0);
+    s.UpdateShowRate(0);
+    EXPECT_EQ(user().countShowRate, 2);
+    EXPECT_TRUE(user().isShowRate);
+    s.UpdateShowRate(12);
+    UserData saved = Saved();
+    EXPECT_EQ(saved.totalKill, 9);
+    EXPECT_EQ(saved.stage, 2);
+    EXPECT_EQ(saved.rank, 321);
+    EXPECT_EQ(saved.shadow, 4);
+    EXPECT_EQ(saved.countShowRate, 12);
+}
+
+TEST_F(StoreTest, DailyCountersFollowTheCalendar) {
+    DatabaseController& s = Start();
+    s.UpdateKill(50, {{1, 50}});
+    EXPECT_EQ(s.GetQuestCountToday(true), 50);
+    s.UpdateKill(10, {{1, 10}});
+    EXPECT_EQ(s.GetQuestCountToday(true), 60) << "same day: added";
+
+    // Just after midnight: yesterday's kills do not count, and the reset is saved.
+    clock.Set(DateTime::FromParts(2026, 3, 11, 0, 0, 5));
+    EXPECT_EQ(s.GetQuestCountToday(true), 0);
+    QuestInfo kills = s.GetQuestInfo(DatabaseController::kCounterKills);
+    EXPECT_EQ(kills.timeUpdate, "20260311");
+    EXPECT_EQ(Saved().questInfo->at(0).timeUpdate, "20260311");
+
+    // A run ending on a later day restarts the counter from its own kills.
+    clock.Set(DateTime::FromParts(2026, 3, 12, 9, 0, 0));
+    s.UpdateKill(7, {{1, 7}});
+    EXPECT_EQ(s.GetQuestCountToday(true), 7);
+
+    // Rewarded advertisements: the store's counter unless the advertising layer counts them.
+    s.AdsUpdate();
+    s.AdsUpdate();
+    EXPECT_EQ(s.GetQuestCountToday(false), 2);
+    s.SetRewardedAdsCountSource([] { return 5.0; });
+    EXPECT_EQ(s.GetQuestCountToday(false), 5);
+
+    // The login counter only counts up.
+    s.LoginUpdate();
+    clock.Set(DateTime::FromParts(2026, 3, 14, 9, 0, 0));
+    s.LoginUpdate();
+    QuestInfo login = s.GetQuestInfo(DatabaseController::kCounterLogin);
+    EXPECT_EQ(login.count, 2);
+    EXPECT_EQ(login.timeUpdate, "20260314");
+
+    // A counter that did not exist is created at 0 with yesterday's day, and saved.
+    RemoveFile();
+    QuestInfo& fresh = s.GetQuestInfo(9);
+    EXPECT_EQ(fresh.count, 0);
+    EXPECT_EQ(fresh.timeUpdate, "20260313");
+    EXPECT_TRUE(OnDisk());
+
+    s.QuestUpdate(5);
+    EXPECT_EQ(user().quests->back().id, 5);
+    EXPECT_EQ(user().quests->back().timeRecieved, "20260314090000");
+}
+
+TEST_F(StoreTest, QuestCounterDayRule) {
+    struct Case {
+        const char* timeUpdate;
+        double after;
+    };
+    // Now is 2026-03-10 15:30; the counter holds 4 and 3 is added.
+    const Case cases[] = {
+        {"20260310", 7},  // today
+        {"20260309", 3},  // yesterday: more than a whole day since its start
+        {"20260311", 7},  // a later day (clock set back): fewer than one day, added
+        {"garbage", 3},   // not a day: restarted
+    };
+    for (const Case& c : cases) {
+        QuestInfo q{2, 4, c.timeUpdate};
+        q.UpdateCount(3);
+        EXPECT_EQ(q.count, c.after) << c.timeUpdate;
+        EXPECT_EQ(q.timeUpdate, "20260310");
+    }
+}
+
+TEST_F(StoreTest, OnlineRewardOfferAndTimer) {
+    DatabaseController& s = Start();
+    EXPECT_EQ(s.GetOnlineRewardTime(), -1);
+    s.OnlineRewardReceived();
+    clock.Advance(100);
+    EXPECT_EQ(s.GetOnlineRewardTime(), 200);
+    clock.Advance(201);
+    EXPECT_EQ(s.GetOnlineRewardTime(), -1) << "301 s after: ready";
+
+    for (auto [stage, a, b] : std::vector<std::tuple<int, int, int>>{
+             {0, 300, 500}, {1, 300, 500}, {3, 900, 1500}, {4, 1000, 2000}}) {
+        user().stage = stage;
+        s.CreateOnlineReward();
+        const auto& offer = *user().onineRewards;
+        ASSERT_EQ(offer.size(), 4u);
+        EXPECT_EQ(offer[0].type, BonusType::MONEY);
+        EXPECT_EQ(offer[0].quantity, a) << stage;
+        EXPECT_EQ(offer[1].type, BonusType::MONEY);
+        EXPECT_EQ(offer[1].quantity, b) << stage;
+    }
+    EXPECT_EQ(Saved().onineRewards->size(), 4u);
+    // The two drawn items: kinds and amounts over many offers.
+    int exp = 0, two = 0, boom = 0;
+    const int n = 1000;
+    for (int i = 0; i < n; ++i) {
+        s.CreateOnlineReward(random);
+        const auto& offer = *user().onineRewards;
+        ASSERT_TRUE(offer[2].type == BonusType::EXP_X2 || offer[2].type == BonusType::HEART);
+        ASSERT_TRUE(offer[2].quantity == 1 || offer[2].quantity == 2);
+        ASSERT_TRUE(offer[3].type == BonusType::BOOM || offer[3].type == BonusType::IMMORTAL);
+        ASSERT_EQ(offer[3].quantity, 1);
+        exp += offer[2].type == BonusType::EXP_X2;
+        two += offer[2].quantity == 2;
+        boom += offer[3].type == BonusType::BOOM;
+    }
+    EXPECT_NEAR(exp / double(n), 0.40, 0.05);
+    EXPECT_NEAR(two / double(n), 0.40, 0.05);
+    EXPECT_NEAR(boom / double(n), 0.25, 0.05);
+}
+
+TEST_F(StoreTest, OfflineTime) {
+    DatabaseController& s = Start();
+    EXPECT_EQ(s.GetOfflineSeconds(), 0);
+    EXPECT_EQ(user().lastSignin, "20260310153000");
+    s.OnApplicationPause(true);
+    EXPECT_EQ(Saved().lastSignout, "20260310153000");
+    clock.Advance(5400);
+    EXPECT_EQ(s.GetOfflineSeconds(), 5400);
+    EXPECT_EQ(user().lastSignin, "20260310170000");
+}
+
+TEST_F(StoreTest, GoldTreeTiersRestartEachDay) {
+    DatabaseController& s = Start();
+    EXPECT_EQ(s.GetPlantSeconds(), -1);
+    s.TreeGoldPlant(600, 900);
+    clock.Advance(300);
+    EXPECT_EQ(s.GetPlantSeconds(), 600);
+    clock.Advance(700);
+    EXPECT_EQ(s.GetPlantSeconds(), -100) << "ripe";
+    s.TreeGoldCollect();
+    EXPECT_EQ(user().userTree->index, 1);
+    EXPECT_EQ(user().userTree->gold, 0);
+    EXPECT_EQ(user().userTree->lastPlant, "20260310153000") << "kept";
+
+    // Planted today, harvested tomorrow: back to the first tier.
+    s.TreeGoldPlant(900, 1800);
+    clock.Set(DateTime::FromParts(2026, 3, 11, 8, 0, 0));
+    EXPECT_GT(-s.GetPlantSeconds(), 0) << "gold still waits on yesterday's tree";
+    s.TreeGoldCollect();
+    EXPECT_EQ(user().userTree->index, 0);
+
+    // A harvested tree of an earlier day is forgotten.
+    user().userTree->index = 2;
+    clock.Set(DateTime::FromParts(2026, 3, 12, 8, 0, 0));
+    EXPECT_EQ(s.GetPlantSeconds(), -1);
+    EXPECT_EQ(user().userTree->lastPlant, "");
+    EXPECT_EQ(Saved().userTree->index, 0);
+}
+
+TEST_F(StoreTest, StoredBonusItems) {
+    DatabaseController& s = Start();
+    s.ItemRecieved(BonusType::HEART, 2.9);
+    s.ItemUpdate(BonusType::HEART, 3);
+    s.ItemUpdate(BonusType::BOOM, 1);
+    EXPECT_EQ(s.GetItemCount(BonusType::HEART), 5);
+    EXPECT_EQ(s.GetItemCount(BonusType::IMMORTAL), 0);
+    EXPECT_EQ(s.GetStorageBonus().size(), 2u);
+    EXPECT_EQ(Saved().bonusItems->at(0).count, 5);
+    EXPECT_EQ(user().gold, 0);
+}
+
+TEST_F(StoreTest, BlindBoxCounters) {
+    DatabaseController& s = Start();
+    s.UpdateBlindBoxData({{1, 2}, {3, 1}, {1, 1}});
+    EXPECT_EQ(s.GetBlindBoxByID(1), 3);
+    EXPECT_EQ(s.GetBlindBoxByID(3), 1);
+    EXPECT_EQ(s.GetBlindBoxByID(2), 0);
+
+    EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 0);
+    s.UpdateBlindBoxPlayAdsCountByID(7);
+    s.UpdateBlindBoxPlayAdsCountByID(7);
+    EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 2);
+    EXPECT_EQ(Saved().userBlindBoxPlayAds->at(0).count, 2);
+    clock.Set(DateTime::FromParts(2026, 3, 11, 9, 0, 0));
+    // A play on the next day counts from 0 whether or not the count was asked first.
+    s.UpdateBlindBoxPlayAdsCountByID(7);
+    EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 1);
+    clock.Set(DateTime::FromParts(2026, 3, 12, 9, 0, 0));
+    EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 0);
+}
+
+TEST_F(StoreTest, LadderPicksForNameTags) {
+    DatabaseController& s = Start();
+    ASSERT_EQ(s._rank.datas.size(), 500u);
+    std::string lastLine = files::ReadAll(RankData::ShippedPath()).value();
+    lastLine = lastLine.substr(lastLine.rfind('\n') + 1);
+    EXPECT_EQ(lastLine.rfind(s._rank.datas[0].name + ",", 0), 0u) << "the last line is rank 1";
+    EXPECT_EQ(s._rank.datas.back().point, 0);
+
+    user().rank = 500;
+    RankItem* top = s.GetFakePlayerRandom(false, false);
+    EXPECT_EQ(top, &s._rank.datas[0]);
+    EXPECT_EQ(top->rankPos, 0);
+
+    struct Case {
+        int32_t rank;
+        bool isBoss, isBiger;
+        int32_t lo, hi;  // index range, hi excluded
+    };
+    const Case cases[] = {
+        {120, false, true, 0, 120}, {120, false, false, 120, 500}, {250, true, false, 100, 200},
+        {99, true, false, 99, 100}, {50, true, false, 50, 100},    {1, true, false, 2, 100},
+    };
+    for (const Case& c : cases) {
+        user().rank = c.rank;
+        std::set<int32_t> seen;
+        for (int i = 0; i < 400; ++i) {
+            RankItem* item = s.GetFakePlayerRandom(c.isBoss, c.isBiger);
+            ASSERT_NE(item, nullptr);
+            int32_t index = static_cast<int32_t>(item - s._rank.datas.data());
+            ASSERT_GE(index, c.lo) << c.rank;
+            ASSERT_LT(index, c.hi) << c.rank;
+            EXPECT_EQ(item->rankPos, index);
+            seen.insert(index);
+        }
+        if (c.hi - c.lo > 1) {
+            EXPECT_GT(seen.size(), 1u) << c.rank;
+        }
+    }
+    // A ladder shorter than the boss's band keeps the pick on the ladder.
+    s._rank = RankData::Parse("a,US,1\nb,US,2\nc,US,3\nd,US,4\ne,US,5\nf,US,6");
+    user().rank = 3;
+    for (int i = 0; i < 50; ++i) EXPECT_LT(s.GetFakePlayerRandom(true, false)->rankPos, 6);
+    s._rank.datas.clear();
+    EXPECT_EQ(s.GetFakePlayerRandom(false, false), nullptr);
+}
+
+TEST_F(StoreTest, SavePoints) {
+    DatabaseController& s = Start();
+    s.OnApplicationPause(false);
+    EXPECT_FALSE(OnDisk()) << "coming back saves nothing";
+    s.OnApplicationPause(true);
+    EXPECT_EQ(Saved().lastSignout, "20260310153000");
+    clock.Advance(60);
+    s.OnApplicationQuit();
+    EXPECT_EQ(Saved().lastSignout, "20260310153100");
+    clock.Advance(60);
+    user().gold = 77;
+    s.OnDisable();
+    EXPECT_EQ(Saved().gold, 77);
+    EXPECT_EQ(Saved().lastSignout, "20260310153100") << "disabling does not stamp";
+    s.UpdateTutorial(3);
+    EXPECT_TRUE(OnDisk());
+}
+
+TEST_F(StoreTest, ResetAndClearTakeEffectAtTheNextStart) {
+    DatabaseController& s = Start();
+    s.UpdateGold(900);
+    s.ResetData();
+    EXPECT_EQ(files::ReadAll(UserFile()).value(), "");
+    EXPECT_EQ(files::ReadAll(dir.File("dailyquest.dino")).value(), "");
+    EXPECT_EQ(user().gold, 900) << "memory untouched";
+    s.OnApplicationQuit();
+    EXPECT_EQ(files::ReadAll(UserFile()).value(), "") << "the quit save does not undo the reset";
+    Start();
+    EXPECT_EQ(user().gold, 0);
+    EXPECT_EQ(files::ReadAll(UserFile()).value(), "") << "the reset store saved nothing at its end";
+
+    bool prefsCleared = false;
+    store->SetClearPreferences([&] { prefsCleared = true; });
+    store->UpdateGold(5);
+    store->ClearData();
+    EXPECT_TRUE(prefsCleared);
+    EXPECT_FALSE(std::filesystem::exists(dir.path));
+    store->OnApplicationQuit();
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
+}
