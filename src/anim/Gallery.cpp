@@ -81,13 +81,22 @@ void Gallery::Layout(Vec2 screen) {
     if (n == 0 || screen.x <= 0 || screen.y <= 0) return;
     // Cells a little wider than tall suit the models; pick the column count that draws them largest.
     const float aspect = 1.15f;
-    float best = -1;
-    for (int cols = 1; cols <= n; ++cols) {
+    auto sizeFor = [&](int cols) {
         int rows = (n + cols - 1) / cols;
-        float w = screen.x / float(cols), h = screen.y / float(rows);
-        float size = std::min(w / aspect, h);
-        if (size > best) best = size, columns_ = cols, rows_ = rows;
+        return std::min(screen.x / float(cols) / aspect, screen.y / float(rows));
+    };
+    float best = -1;
+    for (int cols = 1; cols <= n; ++cols)
+        if (sizeFor(cols) > best) best = sizeFor(cols), columns_ = cols;
+    // Rows that hold whole groups of clips read better; take such a grid when it costs little.
+    for (int group : {12, 8, 4}) {
+        int cols = std::max(group, (columns_ + group / 2) / group * group);
+        if (cols <= n && sizeFor(cols) >= 0.85f * best) {
+            columns_ = cols;
+            break;
+        }
     }
+    rows_ = (n + columns_ - 1) / columns_;
     float w = screen.x / float(columns_), h = screen.y / float(rows_);
     for (int i = 0; i < n; ++i) {
         Cell& c = cells_[size_t(i)];
