@@ -40,6 +40,39 @@ class Body:
         self.die_neck = list(die_neck)  # neck bends when it lies on its back (long necks lie along the ground)
 
 
+def _rot(p, deg):
+    a = math.radians(deg)
+    c, s = math.cos(a), math.sin(a)
+    return p[0] * c - p[1] * s, p[0] * s + p[1] * c
+
+
+def ground_lift(rig, body_rot, legs):
+    """How far the body must rise at time t so that no foot goes below the ground, given the body's
+    rotation and each leg's rotation and lift as functions of time (forward kinematics of the setup
+    geometry). `legs`: [(bone, rot_fn, lift_fn)]."""
+    bx, by = rig.world("body")
+    data = []
+    for bone, rot_fn, lift_fn in legs:
+        hx, hy = rig.world(bone)
+        pts = [(x - hx, y - hy) for x, y in rig.points.get(bone, [])]
+        data.append(((hx - bx, hy - by), pts, rot_fn, lift_fn))
+
+    def lift(t):
+        lowest = None
+        phi = body_rot(t)
+        for (hx, hy), pts, rot_fn, lift_fn in data:
+            th = rot_fn(t)
+            ly = lift_fn(t) if lift_fn else 0.0
+            for p in pts:
+                q = _rot(p, th)
+                w = _rot((hx + q[0], hy + ly + q[1]), phi)
+                y = by + w[1]
+                lowest = y if lowest is None else min(lowest, y)
+        return 0.0 if lowest is None else max(0.0, -lowest)
+
+    return lift
+
+
 def idle(rig, body, duration=1.6):
     a = rig.anim("Idle", duration, True)
     if body.flyer:
@@ -86,8 +119,14 @@ def run(rig, body):
             a.sway(t, 4 + 3 * i, 1, -0.15 * i)
         a.sway(body.head, 4, 1, 0.1, offset=-4)
     else:
-        a.fn("body", "translate", lambda t: (0, body.bob * abs(math.sin(2 * math.pi * t / d))), samples=8)
-        a.sway("body", 2.0, 2, 0.1, offset=-4)
+        lean = lambda t: -4 + 2.0 * math.sin(2 * math.pi * (2 * t / d + 0.1))
+        swings = [(leg, (lambda t, ph=ph: body.stride * math.sin(2 * math.pi * (t / d + ph + 0.25))), None)
+                  for leg, ph in body.legs]
+        lift = ground_lift(rig, lean, swings)
+        # The supporting foot stays on the ground; a little spring on top keeps the run bouncy.
+        a.fn("body", "translate", lambda t: (0, lift(t) + 0.35 * body.bob * abs(math.sin(2 * math.pi * t / d))),
+             samples=16)
+        a.fn("body", "rotate", lean, samples=16)
         for leg, ph in body.legs:
             a.sway(leg, body.stride, 1, ph + 0.25)
         for arm, ph in body.arms:
@@ -142,8 +181,12 @@ def attack(rig, body):
         # The boss's charge: a low, driving run, head down and jaws open (looped while it charges).
         d = 0.44
         a = rig.anim("Attack", d, True)
-        a.fn("body", "translate", lambda t: (0, -6 + 7 * abs(math.sin(2 * math.pi * t / d))), samples=8)
-        a.sway("body", 2.5, 2, 0.1, offset=-12)
+        lean = lambda t: -12 + 2.5 * math.sin(2 * math.pi * (2 * t / d + 0.1))
+        swings = [(leg, (lambda t, ph=ph: (body.stride + 8) * math.sin(2 * math.pi * (t / d + ph + 0.25))), None)
+                  for leg, ph in body.legs]
+        lift = ground_lift(rig, lean, swings)
+        a.fn("body", "translate", lambda t: (0, lift(t) + 5 * abs(math.sin(2 * math.pi * t / d))), samples=16)
+        a.fn("body", "rotate", lean, samples=16)
         for leg, ph in body.legs:
             a.sway(leg, body.stride + 8, 1, ph + 0.25)
         for arm, ph in body.arms:
