@@ -24,7 +24,8 @@ struct Crowd {
 
     explicit Crowd(int count) {
         std::string error;
-        if (!library.Load(anim::ModelLibrary::DefaultDir(), [this](std::string_view) { return &sprite; }, &error)) {
+        if (!library.Load(
+                anim::ModelLibrary::DefaultDir(), [this](std::string_view) { return &sprite; }, &error)) {
             log::Error("{}", error);
             return;
         }
@@ -32,8 +33,10 @@ struct Crowd {
         const auto& ids = library.SpeciesIds();
         for (int i = 0; i < count; ++i) {
             // Every species, mostly normal, some special looks, every colour variant; a boss now and then.
-            const anim::Model* m = (i % 50 == 49) ? library.Boss()
-                                                  : library.ForCharacter((1 + (i / 12) % 4) * 1000 + ids[size_t(i) % ids.size()]);
+            const anim::Model* m =
+                (i % 50 == 49)
+                    ? library.Boss()
+                    : library.ForCharacter((1 + (i / 12) % 4) * 1000 + ids[size_t(i) % ids.size()]);
             auto inst = std::make_unique<anim::ModelInstance>(*m);
             inst->SetVariant(i % 3);
             inst->Play(clips[i % 4], true);

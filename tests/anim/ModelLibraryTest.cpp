@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "RigFixture.h"
 #include "anim/Gallery.h"
 #include "anim/ModelInstance.h"
 #include "anim/ModelLibrary.h"
 #include "engine/Log.h"
-#include "RigFixture.h"
 #include "test_support/TempDir.h"
 
 namespace zavrik::anim {
@@ -73,10 +73,16 @@ TEST_F(Library, EveryModelHasItsClipsVariantsAndSourceArt) {
         EXPECT_GT(m.speed(), 0);
     };
     for (int id : lib->SpeciesIds())
-        check(*lib->ForCharacter(1000 + id), {{"Idle", true}, {"Run", true}, {"Attack", false}, {"Die", false}});
+        check(*lib->ForCharacter(1000 + id),
+              {{"Idle", true}, {"Run", true}, {"Attack", false}, {"Die", false}});
     ASSERT_NE(lib->Boss(), nullptr);
-    check(*lib->Boss(), {{"Idle", true}, {"Run", true}, {"Die", false}, {"Appear", false}, {"PreAttack", true},
-                         {"Attack", true}, {"Stun", true}});
+    check(*lib->Boss(), {{"Idle", true},
+                         {"Run", true},
+                         {"Die", false},
+                         {"Appear", false},
+                         {"PreAttack", true},
+                         {"Attack", true},
+                         {"Stun", true}});
     EXPECT_EQ(names.size(), 13u);  // twelve different species and the boss
 }
 
@@ -86,9 +92,10 @@ TEST_F(Library, CharacterIdsAndResourceNamesPickSpeciesAndLook) {
         int id;
         const char* rig;
         const char* look;
-    } cases[] = {{1001, "Trex", "Normal"},      {1, "Trex", "Normal"},          {12, "Carnotaurus", "Normal"},
-                 {1004, "Brachiosaurus", "Normal"}, {2003, "Stegosaurus", "Golden"}, {3012, "Carnotaurus", "Frost"},
-                 {4010, "Pteranodon", "Ember"},  {5001, "Trex", "Golden"}};
+    } cases[] = {{1001, "Trex", "Normal"},        {1, "Trex", "Normal"},
+                 {12, "Carnotaurus", "Normal"},   {1004, "Brachiosaurus", "Normal"},
+                 {2003, "Stegosaurus", "Golden"}, {3012, "Carnotaurus", "Frost"},
+                 {4010, "Pteranodon", "Ember"},   {5001, "Trex", "Golden"}};
     for (const Case& c : cases) {
         const Model* m = lib->ForCharacter(c.id);
         ASSERT_NE(m, nullptr) << c.id;
@@ -207,7 +214,9 @@ TEST_F(Library, GalleryShowsEveryModelClipAndVariantInsideTheScreen) {
 
 TEST(ModelLibraryLoad, BrokenFilesAreRejectedWithTheirNameAndNothingIsHalfLoaded) {
     TempDir dir;
-    auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir.File(name)) << text; };
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.File(name)) << text;
+    };
     // The fixture rig lacks the clips every model needs.
     write("Arm.json", test::kArmRig);
     struct Case {

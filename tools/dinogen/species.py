@@ -106,7 +106,12 @@ def tail_shape(base_top, base_bot, tip, droop=0.0, fat=1.0):
     top = [(tx, ty), (tx - L * 0.35, ty - 8 * fat + droop * 0.3), (tx - L * 0.72, (ty + tip[1]) / 2 + 4 + droop * 0.6)]
     bot = [(bx - L * 0.72, (by + tip[1]) / 2 - 2 + droop * 0.6), (bx - L * 0.35, by + 2 + droop * 0.3), (bx, by)]
     pts = top + [(tip[0] + 6, tip[1] + 3), tip, (tip[0] + 8, tip[1] - 4)] + bot
-    return [blob(pts), ellipse(tx - L * 0.3, ty - 12, L * 0.22, 6, 8, style="hl", opacity=0.35)]
+    # The highlight follows the top edge, a little inside it.
+    hx = tx - L * 0.3
+    top_y = ty - 8 * fat * (0.3 / 0.35) + droop * 0.26
+    thick = (ty - by)
+    return [blob(pts), ellipse(hx, top_y - thick * 0.16 - 3, L * 0.16, max(3.0, thick * 0.07), 6, style="hl",
+                               opacity=0.35)]
 
 
 def tail_bones(rig, base, tip, parent="body", n=3):
@@ -264,13 +269,13 @@ def stegosaurus():
     r.part("leg_b", "leg_b", quad_leg(-22, 74, 34), color=FAR, attachment="leg_b")
     r.part("fleg_b", "fleg_b", quad_leg(58, 56, 28), color=FAR, attachment="fleg_b")
     spikes = []
-    for bx, ang, ln in [(26, 120, 40), (12, 140, 44), (22, 60, 34), (8, 35, 30)]:
+    for bx, ang, ln in [(28, 118, 42), (12, 142, 46), (24, 62, 36), (8, 36, 32)]:
         a = math.radians(ang)
         x, y = tip[0] + bx, tip[1] + (4 if ang > 90 else -2)
-        nx, ny = -math.sin(a) * 6, math.cos(a) * 6
+        nx, ny = -math.sin(a) * 9, math.cos(a) * 9
         spikes.append(blob([(x + nx, y + ny), (x + ln * math.cos(a), y + ln * math.sin(a)), (x - nx, y - ny)],
                            tension=0.35))
-    r.part("spikes", "tail3", spikes, tint="horn")
+    r.part("spikes", "tail3", spikes, tint="accent")
     r.part("tail", "tail1", tail_shape((-64, 128), (-72, 76), tip, droop=-20, fat=1.2),
            mesh={"chain": tail, "tip": tip, "cols": 9})
     r.part("body", "body", [body, ellipse(-14, 134, 40, 9, 0, style="hl", opacity=0.45)])
