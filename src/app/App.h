@@ -9,17 +9,24 @@ namespace zavrik {
 
 struct AppOptions {
     bool headless = false;
+    bool gallery = false;  // the model gallery instead of the game
     double seconds = 10;   // simulated seconds (headless)
     int64_t frames = -1;   // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
-    std::string dataDir;   // empty: the platform's per-user data folder
+    std::string dataDir;     // empty: the platform's per-user data folder
+    std::string screenshot;  // window: write a PNG after `frames` frames, then quit
+    bool softwareRenderer = false;
+    bool mute = false;
+    int width = 540, height = 960;  // window size in points
 };
 
 // Parses the command line; on a bad argument prints the reason and returns false with `exitCode` set.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, int& exitCode, std::ostream& err);
 
-// Steps a world at a fixed 1/60 s for the given frames or seconds and prints a short summary.
+// Steps the world at a fixed 1/60 s for the given frames or seconds and prints a short summary.
 int RunHeadless(const AppOptions& options, std::ostream& out);
+// Opens the window and runs until it is closed (or the screenshot is written).
+int RunWindow(const AppOptions& options);
 
 int RunApp(int argc, char** argv);
 

@@ -15,7 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-bool IsInt(const json& j) { return j.is_number_integer() || j.is_number_unsigned(); }
+bool IsInt(const json& j) {
+    return j.is_number_integer() || j.is_number_unsigned();
+}
 
 // Reads `key` of `obj` as a whole number in [lo, hi]; false when absent or out of range.
 bool ReadInt(const json& obj, const char* key, long lo, long hi, long& out) {
@@ -76,8 +78,9 @@ bool SpriteAtlas::LoadFile(const std::string& jsonPath) {
     for (const auto& [name, s] : list->items()) {
         if (name.empty() || !s.is_object()) return reject("sprite \"" + name + "\" is not an object");
         long x = 0, y = 0, w = 0, h = 0;
-        if (!ReadInt(s, "x", 0, width, x) || !ReadInt(s, "y", 0, height, y) || !ReadInt(s, "w", 1, width, w) ||
-            !ReadInt(s, "h", 1, height, h) || x + w > width || y + h > height)
+        if (!ReadInt(s, "x", 0, width, x) || !ReadInt(s, "y", 0, height, y) ||
+            !ReadInt(s, "w", 1, width, w) || !ReadInt(s, "h", 1, height, h) || x + w > width ||
+            y + h > height)
             return reject("sprite \"" + name + "\" has a rectangle outside the image");
         auto sprite = std::make_unique<Sprite>();
         sprite->name = atlas + "/" + name;
@@ -92,10 +95,12 @@ bool SpriteAtlas::LoadFile(const std::string& jsonPath) {
             sprite->pivot = Vec2{(*p)[0].get<float>(), (*p)[1].get<float>()};
         }
         if (auto b = s.find("border"); b != s.end()) {
-            if (!b->is_array() || b->size() != 4) return reject("sprite \"" + name + "\" has a bad \"border\"");
+            if (!b->is_array() || b->size() != 4)
+                return reject("sprite \"" + name + "\" has a bad \"border\"");
             long v[4];
             for (size_t i = 0; i < 4; ++i) {
-                if (!IsInt((*b)[i]) || (*b)[i].get<long>() < 0) return reject("sprite \"" + name + "\" has a bad \"border\"");
+                if (!IsInt((*b)[i]) || (*b)[i].get<long>() < 0)
+                    return reject("sprite \"" + name + "\" has a bad \"border\"");
                 v[i] = (*b)[i].get<long>();
             }
             if (v[0] + v[2] > w || v[1] + v[3] > h)
@@ -114,11 +119,11 @@ bool SpriteAtlas::LoadFile(const std::string& jsonPath) {
         Texture t;
         t.handle = renderer_ ? renderer_->LoadTexture(png, t.width, t.height) : 0;
         if (t.handle == 0) {
-            log::Error("SpriteAtlas: cannot load the image {} of atlas {}; its sprites will be placeholders", png,
-                       jsonPath);
+            log::Error("SpriteAtlas: cannot load the image {} of atlas {}; its sprites will be placeholders",
+                       png, jsonPath);
         } else if (t.width != width || t.height != height) {
-            log::Warn("SpriteAtlas: {} is {}x{} but {} says {}x{}; using the image size", png, t.width, t.height,
-                      jsonPath, width, height);
+            log::Warn("SpriteAtlas: {} is {}x{} but {} says {}x{}; using the image size", png, t.width,
+                      t.height, jsonPath, width, height);
         }
         found = textures_.emplace(png, t).first;
     }
@@ -162,7 +167,8 @@ const Sprite* SpriteAtlas::Find(std::string_view name) {
     auto slash = key.find('/');
     std::string atlas = slash == std::string::npos ? std::string() : key.substr(0, slash);
     if (atlas.empty()) {
-        log::Warn("SpriteAtlas: sprite name \"{}\" is not of the form <atlas>/<name>; using a placeholder", key);
+        log::Warn("SpriteAtlas: sprite name \"{}\" is not of the form <atlas>/<name>; using a placeholder",
+                  key);
     } else if (!atlases_.count(atlas)) {
         log::Warn("SpriteAtlas: no atlas \"{}\" is loaded, so \"{}\" is a placeholder", atlas, key);
     } else {

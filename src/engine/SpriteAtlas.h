@@ -17,7 +17,7 @@
 namespace zavrik {
 
 class SpriteAtlas {
-public:
+  public:
     explicit SpriteAtlas(IRenderer* renderer);
 
     // Loads every *.json in `folder`; returns how many atlas pages were accepted.
@@ -38,7 +38,7 @@ public:
     // Size given to placeholder sprites.
     static constexpr float kPlaceholderSize = 64;
 
-private:
+  private:
     struct Texture {
         TextureHandle handle = 0;
         int width = 0, height = 0;

@@ -58,6 +58,27 @@ void FileHelper::DeleteDirection(const std::string& path) {
     if (ec) log::Warn("[FileHelper] cannot delete {}: {}", path, ec.message());
 }
 
+bool FileHelper::SaveTextureToFile(const Image& texture, std::string_view filename) {
+    bool png = filename.find(".png") != std::string_view::npos;
+    std::optional<std::string> bytes = png ? texture.EncodePng() : texture.EncodeJpeg();
+    if (!bytes) {
+        log::Warn("[FileHelper] cannot encode a {}x{} image for {}", texture.width, texture.height, filename);
+        return false;
+    }
+    std::string err = files::WriteAtomic(GetPath(filename), *bytes);
+    if (err.empty()) return true;
+    log::Warn("[FileHelper] writing {} failed: {}", filename, err);
+    return false;
+}
+
+std::optional<Image> FileHelper::LoadTexture(std::string_view filename, bool /*isResize*/) {
+    std::optional<std::string> bytes = files::ReadAll(GetPath(filename));
+    if (!bytes) return std::nullopt;
+    std::optional<Image> image = Image::Decode(*bytes);
+    if (!image) log::Warn("[FileHelper] {} is not a PNG or JPEG picture", filename);
+    return image;
+}
+
 void FileHelper::ShowErrorDiskFull(const std::string& message) {
     std::string lower = message;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

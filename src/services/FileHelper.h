@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Image.h"
+
 namespace zavrik {
 
 class FileHelper {
@@ -29,6 +31,13 @@ public:
     static bool CheckFileExists(std::string_view fileName);
     // Deletes the folder `path` (a full path) with everything in it.
     static void DeleteDirection(const std::string& path);
+
+    // Writes `texture` to GetPath(filename), as PNG when the name contains ".png", otherwise as JPEG,
+    // replacing the file atomically. Errors are logged and swallowed; true when the file was written.
+    static bool SaveTextureToFile(const Image& texture, std::string_view filename);
+    // The picture in the file, decoded to RGBA; none when the file is missing or not a PNG or JPEG
+    // picture. `isResize` does not change the result (both forms are plain RGBA images here).
+    static std::optional<Image> LoadTexture(std::string_view filename, bool isResize = false);
 
 private:
     static void ShowErrorDiskFull(const std::string& message);

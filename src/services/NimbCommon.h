@@ -3,6 +3,7 @@
 // object copies and re-parenting, list shuffling, links.
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +12,10 @@
 
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Routine.h"
 
 namespace zavrik {
 
@@ -96,6 +99,10 @@ public:
     static void OpenLink(const std::string& url);
     // A sprite covering the whole texture, pivot at its centre.
     static Sprite ConvertTexture2DSprite(TextureHandle texture, int width, int height, std::string_view sprName);
+    // A routine (start it on a behaviour): GETs `url` through HttpClient::Current() and calls
+    // `action` with the decoded picture, or with none when there is no client, the download fails or
+    // the bytes are not a PNG or JPEG picture. Stopping the routine cancels the download.
+    static Routine DownloadImageFromURL(std::string url, std::function<void(std::optional<Image>)> action);
 };
 
 }  // namespace zavrik

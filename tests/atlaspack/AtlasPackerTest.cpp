@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "AtlasPacker.h"
 #include "test_support/TempDir.h"
@@ -33,7 +33,9 @@ Image Solid(const std::string& name, int w, int h, unsigned char r, unsigned cha
     return img;
 }
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 std::string FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -48,8 +50,8 @@ std::string FindOnPath(const std::string& program) {
 
 std::string Svg(int w, int h, const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">" + body +
-           "</svg>";
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">" +
+           body + "</svg>";
 }
 
 }  // namespace
@@ -136,8 +138,9 @@ TEST(AtlasPacker, BleedsColourIntoClearPixelsWithoutChangingAlpha) {
 
 TEST(AtlasPacker, VariantSettingsFallBackToTheBaseSpriteThenToTheDefaults) {
     TempDir dir;
-    Write(dir.File("sprites.json"),
-          R"({"*": {"scale": 2, "pivot": [0.5, 0]}, "body": {"size": [40, 30]}, "body@red": {"border": [1,2,3,4]}})");
+    Write(
+        dir.File("sprites.json"),
+        R"({"*": {"scale": 2, "pivot": [0.5, 0]}, "body": {"size": [40, 30]}, "body@red": {"border": [1,2,3,4]}})");
     auto all = ReadSettings(dir.File("sprites.json"));
     SpriteSettings red = SettingsFor(all, "body@red");
     EXPECT_EQ(red.width, 40);
@@ -152,15 +155,15 @@ TEST(AtlasPacker, VariantSettingsFallBackToTheBaseSpriteThenToTheDefaults) {
 
 TEST(AtlasPacker, MalformedSettingsAreRejectedNamingTheFile) {
     const char* bad[] = {
-        "{",                                      // not JSON
-        "[1, 2]",                                 // not an object
-        R"({"a": {"scale": -1}})",                // bad zoom
-        R"({"a": {"size": [10]}})",               // short size
-        R"({"a": {"border": [1, 2, 3]}})",        // short border
-        R"({"a": {"border": [1, 2, 3, -4]}})",    // negative border
-        R"({"a": {"pivot": "middle"}})",          // pivot not a pair
-        R"({"a": {"scale": 2, "width": 10}})",    // both ways of sizing
-        R"({"a": {"colour": "red"}})",            // unknown setting (likely a typo)
+        "{",                                    // not JSON
+        "[1, 2]",                               // not an object
+        R"({"a": {"scale": -1}})",              // bad zoom
+        R"({"a": {"size": [10]}})",             // short size
+        R"({"a": {"border": [1, 2, 3]}})",      // short border
+        R"({"a": {"border": [1, 2, 3, -4]}})",  // negative border
+        R"({"a": {"pivot": "middle"}})",        // pivot not a pair
+        R"({"a": {"scale": 2, "width": 10}})",  // both ways of sizing
+        R"({"a": {"colour": "red"}})",          // unknown setting (likely a typo)
     };
     TempDir dir;
     for (const char* text : bad) {
@@ -180,7 +183,8 @@ TEST(AtlasPacker, RunsAFolderEndToEndAndRerendersOnlyWhatChanged) {
     TempDir dir;
     fs::path src = fs::path(dir.path) / "icons";
     fs::create_directories(src);
-    Write((src / "box.svg").string(), Svg(20, 10, "<rect class=\"fill\" width=\"20\" height=\"10\" fill=\"#00ff00\"/>"));
+    Write((src / "box.svg").string(),
+          Svg(20, 10, "<rect class=\"fill\" width=\"20\" height=\"10\" fill=\"#00ff00\"/>"));
     Write((src / "dot.svg").string(), Svg(8, 8, "<circle cx=\"4\" cy=\"4\" r=\"4\" fill=\"#0000ff\"/>"));
     Write((src / "sprites.json").string(), R"({"box": {"scale": 2, "border": [4, 4, 4, 4], "pivot": [0, 1]},
                                               "dot": {"size": [16, 16]}})");
@@ -231,7 +235,8 @@ TEST(AtlasPacker, RunsAFolderEndToEndAndRerendersOnlyWhatChanged) {
         fs::last_write_time(src / input, old - std::chrono::minutes(1));
     fs::last_write_time(dotRaster, old);
     fs::last_write_time(boxRaster, old);
-    Write((src / "box.svg").string(), Svg(20, 10, "<rect class=\"fill\" width=\"20\" height=\"10\" fill=\"#ffffff\"/>"));
+    Write((src / "box.svg").string(),
+          Svg(20, 10, "<rect class=\"fill\" width=\"20\" height=\"10\" fill=\"#ffffff\"/>"));
     fs::last_write_time(src / "box.svg", old + std::chrono::minutes(1));
     ASSERT_EQ(atlaspack::Run(o), 1);
     EXPECT_EQ(fs::last_write_time(dotRaster), old);
@@ -247,12 +252,13 @@ TEST(AtlasPacker, FolderMistakesAreReportedNotPacked) {
         const char* message;
     } cases[] = {
         {"broken svg", "<svg", "", "", "rsvg-convert failed"},
-        {"settings for a missing svg", Svg(4, 4, ""), R"({"ghost": {"scale": 1}})", "", "\"ghost\" has no SVG"},
+        {"settings for a missing svg", Svg(4, 4, ""), R"({"ghost": {"scale": 1}})", "",
+         "\"ghost\" has no SVG"},
         {"border wider than the sprite", Svg(4, 4, ""), R"({"a": {"border": [3, 0, 3, 0]}})", "",
          "larger than the sprite"},
         {"variant without stylesheet file", Svg(4, 4, ""), "", R"({"red": "none.css"})", "does not exist"},
-        {"variant naming a missing svg", Svg(4, 4, ""), "", R"({"red": {"stylesheet": "a.svg", "sprites": ["b"]}})",
-         "which has no SVG"},
+        {"variant naming a missing svg", Svg(4, 4, ""), "",
+         R"({"red": {"stylesheet": "a.svg", "sprites": ["b"]}})", "which has no SVG"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -17,7 +17,7 @@ namespace {
 
 // Hands out texture handles for the paths it is told about; anything else fails to load.
 class FakeRenderer : public IRenderer {
-public:
+  public:
     std::map<std::string, std::pair<int, int>> sizes;  // PNG path -> size
     std::vector<std::string> loads;
 
@@ -34,7 +34,9 @@ public:
     void Present(const DrawList&) override {}
 };
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 const char* kUiAtlas = R"({"atlas": "ui", "image": "ui.png", "width": 200, "height": 100, "sprites": {
   "panel": {"x": 2, "y": 2, "w": 96, "h": 96, "pivot": [0.5, 0.5], "border": [28, 20, 28, 24]},
@@ -130,11 +132,11 @@ TEST(SpriteAtlas, RejectsMalformedAtlasFilesNamingTheFile) {
         "",
         "{ not json",
         "[]",
-        R"({"width": 10, "height": 10, "sprites": {}})",                                    // no image
-        R"({"image": "a.png", "width": 0, "height": 10, "sprites": {}})",                   // empty size
-        R"({"image": "a.png", "width": 10, "height": 10})",                                 // no sprites
-        R"({"image": "a.png", "width": 10, "height": 10, "sprites": []})",                  // wrong type
-        R"({"image": "a.png", "width": 10, "height": 10, "sprites": {"s": {"x": 0}}})",     // rect missing
+        R"({"width": 10, "height": 10, "sprites": {}})",                                 // no image
+        R"({"image": "a.png", "width": 0, "height": 10, "sprites": {}})",                // empty size
+        R"({"image": "a.png", "width": 10, "height": 10})",                              // no sprites
+        R"({"image": "a.png", "width": 10, "height": 10, "sprites": []})",               // wrong type
+        R"({"image": "a.png", "width": 10, "height": 10, "sprites": {"s": {"x": 0}}})",  // rect missing
         R"({"image": "a.png", "width": 10, "height": 10, "sprites": {"s": {"x": 8, "y": 0, "w": 4, "h": 4}}})",
         R"({"image": "a.png", "width": 10, "height": 10, "sprites": {"s": {"x": -1, "y": 0, "w": 4, "h": 4}}})",
         R"({"image": "a.png", "width": 10, "height": 10, "sprites": {"s": {"x": 0, "y": 0, "w": 4.5, "h": 4}}})",
@@ -175,15 +177,18 @@ TEST(SpriteAtlas, AnImageThatWillNotLoadLeavesPlaceholdersAndAMissingFolderIsHar
 }
 
 TEST(SpriteAtlas, LoadsWhatThePackerMakesOfTwoSvgs) {
-    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "rsvg-convert is not installed";
     std::string packer = std::string(ZAVRIK_BINARY_DIR) + "/tools/atlaspack/zavrik-atlaspack";
     if (!fs::exists(packer)) GTEST_SKIP() << "the packer is not built";
     TempDir dir;
     fs::create_directories(dir.File("src/icons"));
-    Write(dir.File("src/icons/square.svg"),
-          R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"><rect width="30" height="20" fill="red"/></svg>)");
-    Write(dir.File("src/icons/round.svg"),
-          R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><circle cx="5" cy="5" r="5"/></svg>)");
+    Write(
+        dir.File("src/icons/square.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"><rect width="30" height="20" fill="red"/></svg>)");
+    Write(
+        dir.File("src/icons/round.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><circle cx="5" cy="5" r="5"/></svg>)");
     Write(dir.File("src/icons/sprites.json"), R"({"square": {"pivot": [0.5, 0], "border": [5, 5, 5, 5]}})");
     std::string cmd = packer + " " + dir.File("src/icons") + " --out " + dir.File("atlases") + " --work " +
                       dir.File("work") + " > " + dir.File("log.txt") + " 2>&1";

@@ -36,7 +36,7 @@ class SdlAudioTest : public ::testing::Test {
     }
     void TearDown() override {
         device.reset();
-        test::PinLoadedLibraries();
+        platform::PinLoadedLibraries();
     }
     TempDir dir;
     std::unique_ptr<SdlAudioDevice> device;

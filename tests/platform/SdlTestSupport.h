@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/LeakChecks.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace zavrik::test {
@@ -32,22 +33,9 @@ inline platform::RunOptions SmallWindow() {
     return o;
 }
 
-// Marks every loaded shared library as never to be unloaded. SDL unloads the X11 and GL libraries it
-// opened when it quits; allocations those libraries keep for the process would then be reported as
-// leaks from an unknown module. Pinned, they keep their names and the suppressions apply.
-inline void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 struct PinningDelete {
     void operator()(SdlPlatform* p) const {
-        PinLoadedLibraries();
+        platform::PinLoadedLibraries();
         delete p;
     }
 };

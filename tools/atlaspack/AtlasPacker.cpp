@@ -12,10 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <stb/stb_rect_pack.h>
+#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -36,7 +36,9 @@ void SpriteSettings::Inherit(const SpriteSettings& fallback) {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void Fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
 
 std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +75,8 @@ SpriteSettings ParseSettings(const json& j, const std::string& where) {
     SpriteSettings s;
     for (const auto& [key, value] : j.items()) {
         if (key == "scale") {
-            if (!value.is_number() || value.get<double>() <= 0) Fail(where + ": \"scale\" must be a positive number");
+            if (!value.is_number() || value.get<double>() <= 0)
+                Fail(where + ": \"scale\" must be a positive number");
             s.scale = value.get<double>();
         } else if (key == "width" || key == "height") {
             if (!value.is_number_integer() || value.get<int>() <= 0)
@@ -90,7 +93,8 @@ SpriteSettings ParseSettings(const json& j, const std::string& where) {
                 Fail(where + ": \"pivot\" must be [x, y]");
             s.pivot = std::array<double, 2>{value[0].get<double>(), value[1].get<double>()};
         } else if (key == "border") {
-            if (!value.is_array() || value.size() != 4) Fail(where + ": \"border\" must be [left, bottom, right, top]");
+            if (!value.is_array() || value.size() != 4)
+                Fail(where + ": \"border\" must be [left, bottom, right, top]");
             std::array<int, 4> b{};
             for (size_t i = 0; i < 4; ++i) {
                 if (!value[i].is_number_integer() || value[i].get<int>() < 0)
@@ -209,8 +213,8 @@ Image LoadRaster(const RasterJob& job) {
     if (img.settings.border) {
         const auto& b = *img.settings.border;
         if (b[0] + b[2] > w || b[1] + b[3] > h)
-            Fail(job.name + ": nine-slice border [" + std::to_string(b[0]) + ", " + std::to_string(b[1]) + ", " +
-                 std::to_string(b[2]) + ", " + std::to_string(b[3]) + "] is larger than the sprite (" +
+            Fail(job.name + ": nine-slice border [" + std::to_string(b[0]) + ", " + std::to_string(b[1]) +
+                 ", " + std::to_string(b[2]) + ", " + std::to_string(b[3]) + "] is larger than the sprite (" +
                  std::to_string(w) + "x" + std::to_string(h) + ")");
     }
     return img;
@@ -253,7 +257,8 @@ std::vector<Variant> ReadVariants(const std::string& path, const std::string& fo
         } else if (value.is_object() && value.contains("stylesheet") && value["stylesheet"].is_string()) {
             sheet = value["stylesheet"].get<std::string>();
             if (value.contains("sprites")) {
-                if (!value["sprites"].is_array()) Fail(path + ": \"" + name + "\".sprites must be a list of names");
+                if (!value["sprites"].is_array())
+                    Fail(path + ": \"" + name + "\".sprites must be a list of names");
                 for (const auto& s : value["sprites"]) {
                     if (!s.is_string()) Fail(path + ": \"" + name + "\".sprites must be a list of names");
                     v.sprites.push_back(s.get<std::string>());
@@ -359,7 +364,8 @@ std::vector<Page> Pack(const std::vector<Image>& images, int padding, int maxSiz
         page.width = bestW;
         page.height = bestH;
         std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-        for (const auto& r : best) page.sprites.push_back({&images[size_t(r.id)], r.x + padding, r.y + padding});
+        for (const auto& r : best)
+            page.sprites.push_back({&images[size_t(r.id)], r.x + padding, r.y + padding});
         pages.push_back(std::move(page));
         pending = std::move(rest);
         for (auto& r : pending) r.was_packed = 0;
@@ -403,8 +409,8 @@ std::string Describe(const Page& page, const std::string& atlas, const std::stri
     }
     // One sprite per line keeps diffs and reviews readable.
     std::string out = "{\"atlas\": " + json(atlas).dump() + ", \"image\": " + json(imageFile).dump() +
-                      ", \"width\": " + std::to_string(page.width) + ", \"height\": " +
-                      std::to_string(page.height) + ",\n \"sprites\": {";
+                      ", \"width\": " + std::to_string(page.width) +
+                      ", \"height\": " + std::to_string(page.height) + ",\n \"sprites\": {";
     bool first = true;
     for (const auto& [name, value] : sprites.items()) {
         out += first ? "\n  " : ",\n  ";
@@ -425,11 +431,13 @@ int Run(const Options& o) {
     std::map<std::string, SpriteSettings> settings;
     if (fs::exists(settingsFile)) settings = ReadSettings(settingsFile.string());
     std::vector<Variant> variants;
-    if (fs::exists(src / "variants.json")) variants = ReadVariants((src / "variants.json").string(), src.string());
+    if (fs::exists(src / "variants.json"))
+        variants = ReadVariants((src / "variants.json").string(), src.string());
 
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(src)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".svg") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     for (const auto& [name, s] : settings) {
@@ -442,8 +450,10 @@ int Run(const Options& o) {
     fs::create_directories(work);
     std::vector<RasterJob> jobs;
     for (const auto& name : names) {
-        if (name.find('@') != std::string::npos) Fail((src / (name + ".svg")).string() + ": '@' is kept for variants");
-        jobs.push_back({name, src / (name + ".svg"), "", work / (name + ".png"), SettingsFor(settings, name)});
+        if (name.find('@') != std::string::npos)
+            Fail((src / (name + ".svg")).string() + ": '@' is kept for variants");
+        jobs.push_back(
+            {name, src / (name + ".svg"), "", work / (name + ".png"), SettingsFor(settings, name)});
     }
     for (const auto& v : variants) {
         const std::vector<std::string>& list = v.sprites.empty() ? names : v.sprites;
@@ -452,7 +462,8 @@ int Run(const Options& o) {
                 Fail((src / "variants.json").string() + ": variant \"" + v.name + "\" lists \"" + name +
                      "\", which has no SVG");
             std::string full = name + "@" + v.name;
-            jobs.push_back({full, src / (name + ".svg"), v.stylesheet, work / (full + ".png"), SettingsFor(settings, full)});
+            jobs.push_back({full, src / (name + ".svg"), v.stylesheet, work / (full + ".png"),
+                            SettingsFor(settings, full)});
         }
     }
 

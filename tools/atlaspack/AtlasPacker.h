@@ -53,10 +53,10 @@ struct Page {
 };
 
 struct Options {
-    std::string source;    // folder holding the SVGs
-    std::string atlas;     // atlas name (default: the folder name)
-    std::string outDir;    // where <atlas>.png / .json go
-    std::string workDir;   // where the per-sprite rasters are cached
+    std::string source;   // folder holding the SVGs
+    std::string atlas;    // atlas name (default: the folder name)
+    std::string outDir;   // where <atlas>.png / .json go
+    std::string workDir;  // where the per-sprite rasters are cached
     std::string rsvg = "rsvg-convert";
     int padding = 2;
     int maxSize = 2048;

@@ -1,0 +1,87 @@
+#include "app/Views.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Render.h"
+
+namespace zavrik {
+
+void GalleryView::Draw(DrawList& list, const Camera& camera) {
+    list.AddQuad(0, -1000, nullptr, 0, 0, camera.screenSize.x, camera.screenSize.y, Color(0.93f, 0.96f, 0.9f));
+    gallery_.Draw(list, camera.screenSize, 0);
+}
+
+void TitleView::Start() {
+    if (!content_.modelsLoaded) return;
+    const auto& ids = content_.models.SpeciesIds();
+    for (size_t i = 0; i < 9 && !ids.empty(); ++i) {
+        Roamer r;
+        const anim::Model* m = content_.models.ForCharacter(1000 + ids[i % ids.size()]);
+        if (!m) continue;
+        r.model = std::make_unique<anim::ModelInstance>(*m);
+        roamers_.push_back(std::move(r));
+        Spawn(roamers_.back(), true);
+    }
+}
+
+void TitleView::Spawn(Roamer& r, bool anywhere) {
+    Random& rnd = world().random();
+    bool right = rnd.Range(0, 2) == 0;
+    r.speed = rnd.Range(0.05f, 0.12f) * (right ? 1.0f : -1.0f);
+    r.pos = {anywhere ? rnd.Range(0.0f, 1.0f) : (right ? -0.15f : 1.15f), rnd.Range(0.45f, 0.95f)};
+    r.scale = rnd.Range(0.8f, 1.2f);
+    r.model->SetVariant(rnd.Range(0, std::max(1, r.model->VariantCount())));
+    r.model->Play("Run", true);
+}
+
+void TitleView::Update() {
+    float dt = time().unscaledDeltaTime;
+    clock_ += dt;
+    for (auto& r : roamers_) {
+        r.pos.x += r.speed * dt;
+        if (r.pos.x < -0.2f || r.pos.x > 1.2f) Spawn(r, false);
+        r.model->Update(dt);
+    }
+}
+
+void TitleView::Draw(DrawList& list, const Camera& camera) {
+    Vec2 s = camera.screenSize;
+    // Ground: the grassland tile repeated over the screen.
+    const Sprite* grass = content_.atlas ? content_.atlas->Find("env/grass") : nullptr;
+    float tile = grass && grass->width > 0 ? grass->width : 256;
+    for (float y = 0; y < s.y; y += tile)
+        for (float x = 0; x < s.x; x += tile) list.AddQuad(0, -1000, grass, x, y, tile, tile, Color::White());
+    // Dinosaurs, nearer (lower on screen) drawn later.
+    std::vector<const Roamer*> order;
+    for (auto& r : roamers_) order.push_back(&r);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->pos.y < b->pos.y; });
+    float unit = s.x / 540.0f;
+    for (const Roamer* r : order) {
+        float ppu = 0.45f * unit * r->scale * (0.7f + 0.5f * r->pos.y);
+        auto xf = anim::Affine2::ModelToScreen({r->pos.x * s.x, r->pos.y * s.y}, ppu, r->speed < 0);
+        r->model->Draw(list, xf, 0, r->pos.y * 100);
+    }
+    // The name, gently bobbing.
+    float bob = std::sin(clock_ * 2.0f) * 6.0f * unit;
+    TextRun title;
+    title.text = "ZAVRIK";
+    title.fontSize = 96 * unit;
+    title.bold = true;
+    title.color = Color(1.0f, 0.85f, 0.2f);
+    title.outline = Color(0.25f, 0.12f, 0.05f);
+    title.x = 0;
+    title.y = s.y * 0.12f + bob;
+    title.width = s.x;
+    title.height = 120 * unit;
+    list.AddText(1, 0, title);
+    TextRun sub = title;
+    sub.text = "Eat the small ones. Grow. Survive.";
+    sub.fontSize = 28 * unit;
+    sub.color = Color::White();
+    sub.y = s.y * 0.12f + 120 * unit;
+    sub.height = 40 * unit;
+    list.AddText(1, 0, sub);
+}
+
+}  // namespace zavrik

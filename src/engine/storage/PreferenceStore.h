@@ -1,0 +1,72 @@
+#pragma once
+// The engine's key-value preference store: int, float and string values by key, kept in an SQLite
+// file. One value per key: a Set of any type replaces whatever the key held, and a Get of another
+// type than the stored one gives the default.
+//
+// Writes go through to the file at once, each in its own transaction (write-ahead log), so a crash
+// keeps either the old or the new value, never a torn one. Flush() also checkpoints the log into the
+// main file and syncs it. Reads come from an in-memory copy. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace zavrik {
+
+class PreferenceStore {
+  public:
+    // Opens (or creates) the store at `path`. A file that is not a usable store is renamed to
+    // "<path>.corrupt-<yyyyMMddHHmmss>" and a fresh store is started. When no file can be used at all
+    // the store lives in memory only (logged). ":memory:" asks for that directly.
+    explicit PreferenceStore(std::string path);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Makes every write so far durable in the main file.
+    void Flush();
+
+    const std::string& path() const { return path_; }
+    // False when the store fell back to memory (nothing will be saved).
+    bool IsPersistent() const { return persistent_; }
+    size_t Count() const { return values_.size(); }
+
+  private:
+    using Value = std::variant<int32_t, float, std::string>;
+    enum class OpenResult { Ok, Damaged, Unavailable };
+
+    OpenResult TryOpen(const std::string& file);
+    void OpenInMemory();
+    void Close();
+    void MoveAside();
+    void Write(std::string_view key, const Value& value);
+    void Erase(const char* sql, std::string_view key, bool withKey);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool persistent_ = false;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+// The store the game reads its settings from (the current one). When none is installed, a store in
+// memory is used and a warning is logged once.
+PreferenceStore& Prefs();
+// Installs `store` (not owned; nullptr uninstalls; a store uninstalls itself when destroyed).
+// Returns the one installed before.
+PreferenceStore* SetPrefs(PreferenceStore* store);
+
+}  // namespace zavrik

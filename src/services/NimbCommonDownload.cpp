@@ -1,0 +1,26 @@
+#include "engine/Log.h"
+#include "engine/net/HttpClient.h"
+#include "services/NimbCommon.h"
+
+namespace zavrik {
+
+Routine NimbCommon::DownloadImageFromURL(std::string url, std::function<void(std::optional<Image>)> action) {
+    std::optional<Image> texture;
+    if (HttpClient* http = HttpClient::Current()) {
+        // The handle lives in this routine's frame: a routine stopped with its owner cancels it.
+        HttpRequestHandle request = http->Get(url);
+        co_await WaitUntil([&request] { return request.IsDone(); });
+        const HttpResponse& r = request.Result();
+        if (r.IsSuccess())
+            texture = Image::Decode(r.body);
+        else
+            log::Warn("[DownloadImageFromURL] {}: {}", url,
+                      r.error.empty() ? "status " + std::to_string(r.status) : r.error);
+    } else {
+        log::Warn("[DownloadImageFromURL] no HTTP client; {} not fetched", url);
+    }
+    log::Info("texture != null {}", texture ? "True" : "False");
+    if (action) action(std::move(texture));
+}
+
+}  // namespace zavrik

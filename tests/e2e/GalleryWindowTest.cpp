@@ -1,0 +1,123 @@
+// The real game binary in a real window: the model gallery and the title view, checked from their
+// screenshots. Needs a display (the test script provides Xvfb); skipped without one.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+GameRun RunGame(const std::string& args) {
+    std::string cmd = std::string(ZAVRIK_BINARY_DIR) + "/src/app/zavrik " + args + " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+Surface Load(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return Surface(nullptr, SDL_FreeSurface);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    return Surface(rgba, SDL_FreeSurface);
+}
+
+uint32_t Pixel(SDL_Surface* s, int x, int y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+    uint8_t* p = row + x * 4;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+bool IsMagenta(uint32_t c) { return c == 0xFF00FF; }
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, GalleryShowsEveryModelInItsCells) {
+    std::string shot = dir.File("gallery.png");
+    GameRun r = RunGame("--gallery --mute --size 1080x1920 --frames 20 --screenshot " + shot + " --data-dir " + dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    int models = 0, cells = 0, cols = 0, rows = 0;
+    auto at = r.out.find("gallery: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "gallery: %d models in %d cells (%d x %d)", &models, &cells, &cols, &rows), 4);
+    EXPECT_EQ(models, 13) << "twelve species and the boss";
+    Surface img = Load(shot);
+    ASSERT_TRUE(img) << IMG_GetError();
+    // Every cell holds a drawn model: more than its background colour, and no magenta placeholder.
+    float cw = float(img->w) / float(cols), ch = float(img->h) / float(rows);
+    int blank = 0, placeholders = 0;
+    for (int i = 0; i < cells; ++i) {
+        int x0 = int(float(i % cols) * cw), y0 = int(float(i / cols) * ch);
+        uint32_t bg = Pixel(img.get(), x0 + 2, y0 + 2);
+        int other = 0, magenta = 0;
+        for (int y = y0 + 2; y < int(float(y0) + ch) - 2; y += 2)
+            for (int x = x0 + 2; x < int(float(x0) + cw) - 2; x += 2) {
+                uint32_t c = Pixel(img.get(), x, y);
+                other += c != bg;
+                magenta += IsMagenta(c);
+            }
+        blank += other < 20;
+        placeholders += magenta > 20;
+    }
+    EXPECT_EQ(blank, 0) << "cells without a model";
+    EXPECT_EQ(placeholders, 0) << "cells with missing sprites";
+}
+
+TEST_F(WindowTest, TitleViewDrawsTheFieldTheDinosaursAndTheName) {
+    std::string shot = dir.File("title.png");
+    GameRun r = RunGame("--mute --frames 30 --screenshot " + shot + " --data-dir " + dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Surface img = Load(shot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->w, 540);
+    EXPECT_EQ(img->h, 960);
+    std::map<uint32_t, int> colours;
+    int magenta = 0;
+    for (int y = 0; y < img->h; y += 3)
+        for (int x = 0; x < img->w; x += 3) {
+            uint32_t c = Pixel(img.get(), x, y);
+            ++colours[c];
+            magenta += IsMagenta(c);
+        }
+    EXPECT_GT(colours.size(), 200u) << "a rich picture, not a blank or flat window";
+    EXPECT_EQ(magenta, 0) << "no placeholder boxes";
+    // The profile was written to the data folder on quit.
+    EXPECT_TRUE(std::ifstream(dir.File("user.dino")).good());
+}
+
+TEST(WindowArgs, ABadArgumentIsAClearErrorAndNoWindow) {
+    GameRun r = RunGame("--size 10by10");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.out.find("WIDTHxHEIGHT"), std::string::npos) << r.out;
+}

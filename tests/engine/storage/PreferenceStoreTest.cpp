@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/DateTime.h"
+#include "engine/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(PreferenceStore, ValuesOfEachTypeSurviveReopening) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    {
+        PreferenceStore p(file);
+        EXPECT_TRUE(p.IsPersistent());
+        p.SetInt("USER_SESSION", 7);
+        p.SetInt("neg", -2147483647 - 1);
+        p.SetFloat("GAME_SOUND_VOLUME", 0.35f);
+        p.SetFloat("nan", std::nanf(""));
+        p.SetString("TovraSdk.Log.clientId", "abc-123 é");
+        p.SetString("empty", "");
+        p.SetString("nul", std::string("a\0b", 3));
+    }
+    PreferenceStore p(file);
+    EXPECT_EQ(p.GetInt("USER_SESSION"), 7);
+    EXPECT_EQ(p.GetInt("neg"), -2147483647 - 1);
+    EXPECT_EQ(p.GetFloat("GAME_SOUND_VOLUME"), 0.35f);
+    EXPECT_TRUE(std::isnan(p.GetFloat("nan", 1.0f)));
+    EXPECT_EQ(p.GetString("TovraSdk.Log.clientId"), "abc-123 é");
+    EXPECT_TRUE(p.HasKey("empty"));
+    EXPECT_EQ(p.GetString("empty", "dflt"), "");
+    EXPECT_EQ(p.GetString("nul"), std::string("a\0b", 3));
+    EXPECT_EQ(p.Count(), 7u);
+}
+
+TEST(PreferenceStore, MissingKeysAndOtherTypesGiveTheDefault) {
+    TempDir dir;
+    PreferenceStore p(dir.File("prefs.db"));
+    EXPECT_FALSE(p.HasKey("HAPTIC_ON"));
+    EXPECT_EQ(p.GetInt("HAPTIC_ON", 1), 1);
+    EXPECT_EQ(p.GetFloat("HAPTIC_ON", 0.5f), 0.5f);
+    EXPECT_EQ(p.GetString("HAPTIC_ON", "x"), "x");
+
+    // One value per key: the last write of any type replaces the previous one, also on disk.
+    p.SetInt("k", 3);
+    EXPECT_EQ(p.GetFloat("k", -1.0f), -1.0f);
+    EXPECT_EQ(p.GetString("k", "d"), "d");
+    p.SetFloat("k", 2.5f);
+    EXPECT_EQ(p.GetInt("k", -1), -1);
+    EXPECT_EQ(p.GetFloat("k"), 2.5f);
+    p.SetString("k", "s");
+    EXPECT_EQ(p.GetFloat("k", -1.0f), -1.0f);
+    {
+        PreferenceStore again(dir.File("prefs.db"));
+        EXPECT_EQ(again.GetString("k"), "s");
+        EXPECT_EQ(again.GetInt("k", -1), -1);
+        EXPECT_EQ(again.Count(), 1u);
+    }
+}
+
+TEST(PreferenceStore, DeleteKeyAndDeleteAllReachTheFile) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    {
+        PreferenceStore p(file);
+        p.SetInt("a", 1);
+        p.SetInt("b", 2);
+        p.SetString("c", "3");
+        p.DeleteKey("a");
+        p.DeleteKey("never-set");
+        EXPECT_FALSE(p.HasKey("a"));
+    }
+    {
+        PreferenceStore p(file);
+        EXPECT_FALSE(p.HasKey("a"));
+        EXPECT_EQ(p.GetInt("b"), 2);
+        p.DeleteAll();
+        EXPECT_EQ(p.Count(), 0u);
+        p.SetInt("after", 9);
+    }
+    PreferenceStore p(file);
+    EXPECT_FALSE(p.HasKey("b"));
+    EXPECT_FALSE(p.HasKey("c"));
+    EXPECT_EQ(p.GetInt("after"), 9);
+}
+
+TEST(PreferenceStore, KeysAndValuesWithQuotesAreStoredVerbatim) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    const std::string keys[] = {"it's", "say \"hi\"", "x'); DROP TABLE prefs; --", "%_*", "\\"};
+    {
+        PreferenceStore p(file);
+        for (auto& k : keys) p.SetString(k, k + "'\"");
+        p.DeleteKey("x' OR '1'='1");  // must not match every row
+    }
+    PreferenceStore p(file);
+    EXPECT_EQ(p.Count(), std::size(keys));
+    for (auto& k : keys) EXPECT_EQ(p.GetString(k), k + "'\"") << k;
+}
+
+TEST(PreferenceStore, WritesAreOnDiskBeforeFlushOrClose) {
+    // Another connection sees every write at once: a crash right after SetInt loses nothing.
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    PreferenceStore writer(file);
+    writer.SetInt("OPEN_ADS_COUNT", 4);
+    writer.SetString("TIME_INSTALL", "20260101120000");
+    {
+        PreferenceStore reader(file);
+        EXPECT_EQ(reader.GetInt("OPEN_ADS_COUNT"), 4);
+        EXPECT_EQ(reader.GetString("TIME_INSTALL"), "20260101120000");
+    }
+    writer.Flush();
+    EXPECT_FALSE(fs::exists(file + "-wal") && fs::file_size(file + "-wal") > 0)
+        << "Flush folds the log into the main file";
+}
+
+TEST(PreferenceStore, AFileThatIsNoStoreIsKeptAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    // A real store whose table pages were overwritten: the header is fine, the content is not.
+    std::string damagedPages;
+    {
+        TempDir src;
+        {
+            PreferenceStore p(src.File("prefs.db"));
+            for (int i = 0; i < 300; ++i) p.SetString("key" + std::to_string(i), std::string(40, 'v'));
+        }
+        std::ifstream in(src.File("prefs.db"), std::ios::binary);
+        damagedPages.assign((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(damagedPages.size(), 8192u);
+        for (size_t i = 4096 + 100; i < damagedPages.size(); i += 7) damagedPages[i] = '\x5a';
+    }
+    const Case cases[] = {
+        {"damaged pages", damagedPages},
+        {"garbage", std::string("this is not a database at all, just some text\n") + std::string(5000, 'x')},
+        {"damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\xff')},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string file = dir.File("prefs.db");
+        WriteBytes(file, c.bytes);
+        ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
+        SetClock(&clock);
+        log::Capture logs;
+        {
+            PreferenceStore p(file);
+            EXPECT_TRUE(p.IsPersistent());
+            EXPECT_EQ(p.Count(), 0u);
+            p.SetInt("QUANLITY_LEVEL", 2);
+        }
+        SetClock(nullptr);
+        EXPECT_TRUE(logs.Contains("prefs.db.corrupt-20260304050607")) << logs.Text();
+        std::string aside = file + ".corrupt-20260304050607";
+        ASSERT_TRUE(fs::exists(aside));
+        std::ifstream in(aside, std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, c.bytes) << "the damaged file is kept byte for byte";
+        PreferenceStore p(file);
+        EXPECT_EQ(p.GetInt("QUANLITY_LEVEL"), 2);
+    }
+}
+
+TEST(PreferenceStore, TwoDamagedFilesInTheSameSecondAreBothKept) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
+    SetClock(&clock);
+    WriteBytes(file, std::string(2048, 'a'));
+    { PreferenceStore p(file); }
+    WriteBytes(file, std::string(2048, 'b'));
+    { PreferenceStore p(file); }
+    SetClock(nullptr);
+    EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"prefs.db", "prefs.db.corrupt-20260304050607",
+                                                           "prefs.db.corrupt-20260304050607-2"}));
+}
+
+TEST(PreferenceStore, ADatabaseWhosePrefsTableHasAnotherShapeIsKeptAside) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES (1, 2);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
+    SetClock(&clock);
+    {
+        PreferenceStore p(file);
+        EXPECT_TRUE(p.IsPersistent());
+        p.SetInt("y", 2);
+    }
+    SetClock(nullptr);
+    EXPECT_TRUE(fs::exists(file + ".corrupt-20260304050607"));
+    PreferenceStore p(file);
+    EXPECT_EQ(p.GetInt("y"), 2);
+}
+
+TEST(PreferenceStore, AnUnreachableFolderFallsBackToMemoryAndNeverTouchesOtherFiles) {
+    TempDir dir;
+    log::Capture logs;
+    PreferenceStore p(dir.File("no/such/folder/prefs.db"));
+    EXPECT_FALSE(p.IsPersistent());
+    p.SetInt("a", 5);
+    EXPECT_EQ(p.GetInt("a"), 5);
+    p.Flush();
+    EXPECT_TRUE(logs.Contains("in memory only"));
+    EXPECT_TRUE(FilesIn(dir.path).empty());
+}
+
+TEST(PreferenceStore, PrefsIsTheInstalledStore) {
+    TempDir dir;
+    PreferenceStore mine(dir.File("prefs.db"));
+    PreferenceStore* before = SetPrefs(&mine);
+    Prefs().SetInt("pref_count_play", 3);
+    EXPECT_EQ(mine.GetInt("pref_count_play"), 3);
+    SetPrefs(before);
+    EXPECT_NE(&Prefs(), &mine);
+    EXPECT_FALSE(Prefs().IsPersistent());
+}
