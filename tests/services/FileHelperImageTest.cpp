@@ -10,8 +10,8 @@ using namespace zavrik;
 
 namespace {
 
-Image Checker(int w, int h) {
-    Image img = Image::Filled(w, h, 0, 0, 0);
+Bitmap Checker(int w, int h) {
+    Bitmap img = Bitmap::Filled(w, h, 0, 0, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         bool on = ((i / 4) % size_t(w) + (i / 4) / size_t(w)) % 2;
         img.rgba[i] = on ? 250 : 10;
@@ -25,7 +25,7 @@ Image Checker(int w, int h) {
 TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
-    Image img = Checker(9, 5);
+    Bitmap img = Checker(9, 5);
     struct Case {
         const char* name;
         bool png;
@@ -54,10 +54,10 @@ TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
 TEST(FileHelperImage, FailuresAreSwallowedAndKeepTheOldFile) {
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
-    Image good = Checker(3, 3);
+    Bitmap good = Checker(3, 3);
     ASSERT_TRUE(FileHelper::SaveTextureToFile(good, "pic.png"));
 
-    Image broken = good;
+    Bitmap broken = good;
     broken.rgba.resize(5);
     EXPECT_FALSE(FileHelper::SaveTextureToFile(broken, "pic.png"));
     EXPECT_EQ(FileHelper::LoadTexture("pic.png", false)->rgba, good.rgba) << "the old picture is untouched";

@@ -18,7 +18,7 @@ struct Owner : Behaviour {};
 class DownloadImageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        png = *Image::Filled(6, 4, 10, 20, 30).EncodePng();
+        png = *Bitmap::Filled(6, 4, 10, 20, 30).EncodePng();
         server.http.Get("/img.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(png, "image/png");
         });
@@ -68,8 +68,8 @@ TEST_F(DownloadImageTest, CallsBackWithThePictureOrNone) {
         SCOPED_TRACE(c.url);
         log::Capture logs;
         int calls = 0;
-        std::optional<Image> got;
-        owner->StartCoroutine(NimbCommon::DownloadImageFromURL(c.url, [&](std::optional<Image> img) {
+        std::optional<Bitmap> got;
+        owner->StartCoroutine(NimbCommon::DownloadImageFromURL(c.url, [&](std::optional<Bitmap> img) {
             ++calls;
             got = std::move(img);
         }));
@@ -88,7 +88,7 @@ TEST_F(DownloadImageTest, CallsBackWithThePictureOrNone) {
 TEST_F(DownloadImageTest, StoppingTheRoutineCancelsTheDownload) {
     bool called = false;
     owner->StartCoroutine(NimbCommon::DownloadImageFromURL(server.Url("/slow.png"),
-                                                           [&](std::optional<Image>) { called = true; }));
+                                                           [&](std::optional<Bitmap>) { called = true; }));
     world.Step(0.016f);
     EXPECT_EQ(client.InFlight(), 1u);
     owner->gameObject()->SetActive(false);
@@ -103,7 +103,7 @@ TEST(DownloadImage, WithoutAClientTheActionGetsNone) {
     int calls = 0;
     bool none = false;
     owner->StartCoroutine(
-        NimbCommon::DownloadImageFromURL("http://127.0.0.1:1/x.png", [&](std::optional<Image> img) {
+        NimbCommon::DownloadImageFromURL("http://127.0.0.1:1/x.png", [&](std::optional<Bitmap> img) {
             ++calls;
             none = !img.has_value();
         }));

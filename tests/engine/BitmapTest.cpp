@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "engine/Image.h"
+#include "engine/Bitmap.h"
 
 using namespace zavrik;
 
 namespace {
 
-Image Gradient(int w, int h) {
-    Image img = Image::Filled(w, h, 0, 0, 0);
+Bitmap Gradient(int w, int h) {
+    Bitmap img = Bitmap::Filled(w, h, 0, 0, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &img.rgba[size_t(y * w + x) * 4];
@@ -23,25 +23,25 @@ Image Gradient(int w, int h) {
 
 }  // namespace
 
-TEST(Image, PngKeepsEveryPixelIncludingAlpha) {
-    Image src = Gradient(37, 21);  // odd sizes catch row-stride mistakes
+TEST(Bitmap, PngKeepsEveryPixelIncludingAlpha) {
+    Bitmap src = Gradient(37, 21);  // odd sizes catch row-stride mistakes
     auto png = src.EncodePng();
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->substr(0, 4), "\x89PNG");
-    auto back = Image::Decode(*png);
+    auto back = Bitmap::Decode(*png);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->width, 37);
     EXPECT_EQ(back->height, 21);
     EXPECT_EQ(back->rgba, src.rgba);
 }
 
-TEST(Image, JpegIsCloseAndOpaque) {
-    Image src = Image::Filled(16, 8, 200, 40, 90, 10);
+TEST(Bitmap, JpegIsCloseAndOpaque) {
+    Bitmap src = Bitmap::Filled(16, 8, 200, 40, 90, 10);
     auto jpg = src.EncodeJpeg(95);
     ASSERT_TRUE(jpg.has_value());
     EXPECT_EQ(uint8_t((*jpg)[0]), 0xFF);
     EXPECT_EQ(uint8_t((*jpg)[1]), 0xD8);
-    auto back = Image::Decode(*jpg);
+    auto back = Bitmap::Decode(*jpg);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->width, 16);
     ASSERT_EQ(back->height, 8);
@@ -53,8 +53,8 @@ TEST(Image, JpegIsCloseAndOpaque) {
     }
 }
 
-TEST(Image, BadBytesDecodeToNone) {
-    std::string png = *Image::Filled(4, 4, 1, 2, 3).EncodePng();
+TEST(Bitmap, BadBytesDecodeToNone) {
+    std::string png = *Bitmap::Filled(4, 4, 1, 2, 3).EncodePng();
     std::string huge = png;
     // IHDR width and height (big-endian, right after the 8-byte signature and the chunk header).
     huge.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8));  // 100000 x 100000
@@ -69,13 +69,13 @@ TEST(Image, BadBytesDecodeToNone) {
              std::string(16, '\x7f')},
         {"absurd size", huge},
     };
-    for (auto& [what, bytes] : cases) EXPECT_FALSE(Image::Decode(bytes).has_value()) << what;
+    for (auto& [what, bytes] : cases) EXPECT_FALSE(Bitmap::Decode(bytes).has_value()) << what;
 }
 
-TEST(Image, InvalidImagesDoNotEncode) {
-    Image wrongSize = Image::Filled(4, 4, 0, 0, 0);
+TEST(Bitmap, InvalidImagesDoNotEncode) {
+    Bitmap wrongSize = Bitmap::Filled(4, 4, 0, 0, 0);
     wrongSize.rgba.pop_back();
-    const Image cases[] = {Image{}, Image::Filled(0, 5, 0, 0, 0), wrongSize};
+    const Bitmap cases[] = {Bitmap{}, Bitmap::Filled(0, 5, 0, 0, 0), wrongSize};
     for (auto& img : cases) {
         EXPECT_FALSE(img.IsValid());
         EXPECT_FALSE(img.EncodePng().has_value());
