@@ -30,13 +30,13 @@ template <typename T>
 void RegisterLayerClass(const std::string& className,
                         std::function<void(T&, const nlohmann::json&, TemplateContext&)> readFields = {}) {
     static_assert(std::is_base_of_v<NimbLayer, T>, "layer classes derive from NimbLayer");
-    UiTemplates::RegisterComponent(className,
-                                   [readFields](GameObject& g, const nlohmann::json& j, TemplateContext& ctx) -> Behaviour* {
-                                       T* layer = g.AddComponent<T>();
-                                       ReadLayerFields(*layer, j, ctx);
-                                       if (readFields) readFields(*layer, j, ctx);
-                                       return layer;
-                                   });
+    UiTemplates::RegisterComponent(
+        className, [readFields](GameObject& g, const nlohmann::json& j, TemplateContext& ctx) -> Behaviour* {
+            T* layer = g.AddComponent<T>();
+            ReadLayerFields(*layer, j, ctx);
+            if (readFields) readFields(*layer, j, ctx);
+            return layer;
+        });
 }
 
 }  // namespace zavrik

@@ -44,7 +44,8 @@ void LPopup::StartLayer() {
 }
 
 void LPopup::ShowPopup(const std::string& title, const std::string& strInfo, const std::string& strBtOK,
-                       const std::string& strBtClose, std::function<void(bool)> action, bool isClose, bool lock) {
+                       const std::string& strBtClose, std::function<void(bool)> action, bool isClose,
+                       bool lock) {
     ResultAction = std::move(action);
     content = strInfo;
     lockClose = lock;

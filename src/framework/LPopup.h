@@ -16,7 +16,7 @@
 namespace zavrik {
 
 class LPopup : public NimbLayer {
-public:
+  public:
     ZAVRIK_CLONEABLE(LPopup)
 
     Text* txtTitle = nullptr;
@@ -33,14 +33,15 @@ public:
     bool lockClose = false;
 
     static LPopup* OpenPopup(const std::string& title, const std::string& content, bool isClose);
-    static LPopup* OpenPopup(const std::string& title, const std::string& content, std::function<void(bool)> action,
-                             bool isClose);
+    static LPopup* OpenPopup(const std::string& title, const std::string& content,
+                             std::function<void(bool)> action, bool isClose);
     static LPopup* OpenPopup(const std::string& title, const std::string& content, const std::string& strBtOk,
                              const std::string& strBtCancel, std::function<void(bool)> action, bool isClose,
                              bool lockClose);
 
     void ShowPopup(const std::string& title, const std::string& strInfo, const std::string& strBtOK,
-                   const std::string& strBtClose, std::function<void(bool)> action, bool isClose, bool lockClose);
+                   const std::string& strBtClose, std::function<void(bool)> action, bool isClose,
+                   bool lockClose);
     void BtOkClickListener();
     void BtCancelClickListener();
     void BtActionCancelClickListener();

@@ -10,12 +10,18 @@
 namespace zavrik {
 
 class NimbDragLayerEvent : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbDragLayerEvent)
     NimbDragLayerEvent() = default;
     NimbDragLayerEvent(const NimbDragLayerEvent& o)
-        : Behaviour(o), trigger(o.trigger), paddingTB(o.paddingTB), paddingLR(o.paddingLR), rectScreen(o.rectScreen),
-          allowLocalSort(o.allowLocalSort), allowGlobalSort(o.allowGlobalSort), canvasGroup(o.canvasGroup),
+        : Behaviour(o),
+          trigger(o.trigger),
+          paddingTB(o.paddingTB),
+          paddingLR(o.paddingLR),
+          rectScreen(o.rectScreen),
+          allowLocalSort(o.allowLocalSort),
+          allowGlobalSort(o.allowGlobalSort),
+          canvasGroup(o.canvasGroup),
           isStop(o.isStop) {}
 
     Ref<EventTrigger> trigger;
@@ -33,10 +39,10 @@ public:
     void OnDrag(PointerEventData& e);
     void OnCloned(const CloneMap& map) override;
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     bool registered_ = false;
 };
 

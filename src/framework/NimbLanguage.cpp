@@ -25,7 +25,8 @@ State& state() {
     return s;
 }
 
-bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out, std::string& error) {
+bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out,
+                std::string& error) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not valid JSON";
@@ -97,7 +98,9 @@ bool NimbLanguage::SetLanguage(const std::string& code) {
     return true;
 }
 
-const std::string& NimbLanguage::CurrentLanguage() { return state().current; }
+const std::string& NimbLanguage::CurrentLanguage() {
+    return state().current;
+}
 
 std::vector<std::string> NimbLanguage::AvailableLanguages() {
     std::vector<std::string> out;
@@ -126,6 +129,8 @@ int64_t NimbLanguage::AddLanguageChanged(std::function<void()> fn) {
     return s.nextId++;
 }
 
-void NimbLanguage::RemoveLanguageChanged(int64_t id) { state().listeners.erase(id); }
+void NimbLanguage::RemoveLanguageChanged(int64_t id) {
+    state().listeners.erase(id);
+}
 
 }  // namespace zavrik

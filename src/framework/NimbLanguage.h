@@ -12,7 +12,7 @@
 namespace zavrik {
 
 class NimbLanguage {
-public:
+  public:
     // The translation of `key` in the current language, or `key` itself.
     static std::string GetLanguageTranslation(const std::string& key);
 

@@ -9,21 +9,35 @@ namespace zavrik {
 
 const char* AnimKeyName(AnimKey key) {
     switch (key) {
-        case AnimKey::OpenPopup: return "OpenPopup";
-        case AnimKey::Open: return "Open";
-        case AnimKey::ReOpen: return "ReOpen";
-        case AnimKey::Close: return "Close";
-        case AnimKey::ClosePopup: return "ClosePopup";
-        case AnimKey::Hide: return "Hide";
+        case AnimKey::OpenPopup:
+            return "OpenPopup";
+        case AnimKey::Open:
+            return "Open";
+        case AnimKey::ReOpen:
+            return "ReOpen";
+        case AnimKey::Close:
+            return "Close";
+        case AnimKey::ClosePopup:
+            return "ClosePopup";
+        case AnimKey::Hide:
+            return "Hide";
     }
     return "";
 }
 
 NimbLayer::NimbLayer(const NimbLayer& o)
-    : Behaviour(o), IAnimationEventReceiver(), dragMini(o.dragMini), gContentAll(o.gContentAll),
-      layerAnimType(o.layerAnimType), allowDestroy(o.allowDestroy), isGameLayer(o.isGameLayer),
-      lockCanvasScale(o.lockCanvasScale), position(o.position), childGraphicRaycasters(o.childGraphicRaycasters),
-      childOrders(o.childOrders), canvasScaler(o.canvasScaler) {}
+    : Behaviour(o),
+      IAnimationEventReceiver(),
+      dragMini(o.dragMini),
+      gContentAll(o.gContentAll),
+      layerAnimType(o.layerAnimType),
+      allowDestroy(o.allowDestroy),
+      isGameLayer(o.isGameLayer),
+      lockCanvasScale(o.lockCanvasScale),
+      position(o.position),
+      childGraphicRaycasters(o.childGraphicRaycasters),
+      childOrders(o.childOrders),
+      canvasScaler(o.canvasScaler) {}
 
 void NimbLayer::OnCloned(const CloneMap& map) {
     RemapRef(dragMini, map);
@@ -61,7 +75,9 @@ void NimbLayer::StartLayer() {
     if (layerAnimType == AnimType::None) isLayerAnimOpenDone = true;
 }
 
-void NimbLayer::EnableLayer() { SetGraphicRaycaster(true); }
+void NimbLayer::EnableLayer() {
+    SetGraphicRaycaster(true);
+}
 
 void NimbLayer::DisableLayer() {
     if (position != Position::Middle) SetGraphicRaycaster(false);

@@ -47,7 +47,7 @@ struct LayerBindError : std::runtime_error {
 };
 
 class NimbLayer : public Behaviour, public IAnimationEventReceiver {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbLayer)
     NimbLayer() = default;
     NimbLayer(const NimbLayer& o);
@@ -113,16 +113,18 @@ public:
     T* Bind(const std::string& name) const {
         GameObject* g = BindObject(name);
         T* t = g->GetComponent<T>();
-        if (!t) throw LayerBindError(TemplateName() + ": widget '" + name + "' lacks the component the layer binds");
+        if (!t)
+            throw LayerBindError(TemplateName() + ": widget '" + name +
+                                 "' lacks the component the layer binds");
         return t;
     }
     // The template name for messages (the key, or the object's name before InitLayer).
     std::string TemplateName() const { return layerKey.empty() ? gameObject()->name : layerKey; }
 
-protected:
+  protected:
     void SetGraphicRaycaster(bool isEnable);
 
-private:
+  private:
     void ResetAfterAnim();
     Routine DelaytoRunAnim(AnimKey key);
     Routine DelayToResetAfterAnim();

@@ -8,7 +8,7 @@
 namespace zavrik {
 
 class NimbLayerChildOrder : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbLayerChildOrder)
     int32_t addOrder = 1;
 

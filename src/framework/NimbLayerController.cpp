@@ -25,7 +25,8 @@ NimbLayerController* NimbLayerController::Create(GameObject* parent, const std::
     GameObject* root = doc ? UiTemplates::Build(*doc, resourcePath, parent, error) : nullptr;
     NimbLayerController* c = root ? root->GetComponent<NimbLayerController>() : nullptr;
     if (!c) {
-        log::Error("Layer controller: {}", root ? resourcePath + ": no NimbLayerController on the root" : error);
+        log::Error("Layer controller: {}",
+                   root ? resourcePath + ": no NimbLayerController on the root" : error);
         if (root) GameObject::Destroy(root);
         return nullptr;
     }
@@ -42,7 +43,9 @@ void NimbLayerController::Awake() {
     if (NimbNotifyController* n = world().GetService<NimbNotifyController>()) n->SetCamera(&uiCamera);
 }
 
-void NimbLayerController::OnDestroy() { world().ClearService<NimbLayerController>(this); }
+void NimbLayerController::OnDestroy() {
+    world().ClearService<NimbLayerController>(this);
+}
 
 void NimbLayerController::Start() {
     CalculatorScale();
@@ -71,8 +74,8 @@ Routine NimbLayerController::CheckScreenOnce() {
 
 // ---- creating and pushing ----
 
-GameObject* NimbLayerController::InstantiateTemplate(const std::string& nameLayer, const nlohmann::json* templ,
-                                                     std::string& error) {
+GameObject* NimbLayerController::InstantiateTemplate(const std::string& nameLayer,
+                                                     const nlohmann::json* templ, std::string& error) {
     if (templ) return UiTemplates::Build(*templ, nameLayer, gameObject(), error);
     for (auto& t : layerTemplates)
         if (GameObject* g = t.Get(); g && g->name == nameLayer) {
@@ -81,7 +84,8 @@ GameObject* NimbLayerController::InstantiateTemplate(const std::string& nameLaye
             return copy;
         }
     std::vector<std::string> candidates;
-    if (allowScreenRotation) candidates.push_back(path + "/" + (landscapse ? "Landscape/" : "Portrait/") + nameLayer);
+    if (allowScreenRotation)
+        candidates.push_back(path + "/" + (landscapse ? "Landscape/" : "Portrait/") + nameLayer);
     candidates.push_back(path + "/" + nameLayer);
     for (const std::string& p : candidates) {
         std::string why;
@@ -170,7 +174,9 @@ NimbLayer* NimbLayerController::CreateLayer(const std::string& nameLayer, const 
     return layer;
 }
 
-NimbLayer* NimbLayerController::ShowLayer(const std::string& key) { return PushLayer(CreateLayer(key, nullptr, false)); }
+NimbLayer* NimbLayerController::ShowLayer(const std::string& key) {
+    return PushLayer(CreateLayer(key, nullptr, false));
+}
 
 NimbLayer* NimbLayerController::PushLayer(NimbLayer* layer) {
     if (!layer) return nullptr;
@@ -187,9 +193,14 @@ NimbLayer* NimbLayerController::PushLayer(NimbLayer* layer) {
             layer->PlayAnimation(AnimKey::Open);
             if (previous) previous->PlayAnimation(AnimKey::Hide);
             break;
-        case AnimType::Normal: layer->PlayAnimation(AnimKey::Open); break;
-        case AnimType::Popup: layer->PlayAnimation(AnimKey::OpenPopup); break;
-        case AnimType::None: break;
+        case AnimType::Normal:
+            layer->PlayAnimation(AnimKey::Open);
+            break;
+        case AnimType::Popup:
+            layer->PlayAnimation(AnimKey::OpenPopup);
+            break;
+        case AnimType::None:
+            break;
     }
     return layer;
 }
@@ -203,7 +214,8 @@ void NimbLayerController::HideLayer(const std::string& key) {
 void NimbLayerController::HideLayer(NimbLayer* layer) {
     if (!layer) return;
     auto& stack = layers_[size_t(layer->position)];
-    auto it = std::find_if(stack.begin(), stack.end(), [layer](const Ref<NimbLayer>& l) { return l == layer; });
+    auto it =
+        std::find_if(stack.begin(), stack.end(), [layer](const Ref<NimbLayer>& l) { return l == layer; });
     if (it == stack.end()) return;
     stack.erase(it);
     Ref<NimbLayer> hidden(layer);
@@ -214,7 +226,8 @@ void NimbLayerController::HideLayer(NimbLayer* layer) {
     if (i >= 1 && count >= i) {
         below = stack[size_t(i - 1)].Get();
         if (!below || !below->gameObject()) {
-            NimbDebug::LogWarning("DONOT HAVE LAYER " + std::to_string(i - 1) + " - the layer object is gone");
+            NimbDebug::LogWarning("DONOT HAVE LAYER " + std::to_string(i - 1) +
+                                  " - the layer object is gone");
             below = nullptr;
         } else {
             below->gameObject()->SetActive(true);
@@ -249,8 +262,12 @@ void NimbLayerController::HideLayer(NimbLayer* layer) {
             layer->PlayAnimation(AnimKey::Close);
             if (below) below->PlayAnimation(AnimKey::ReOpen);
             break;
-        case AnimType::Popup: layer->PlayAnimation(AnimKey::ClosePopup); break;
-        case AnimType::Normal: layer->PlayAnimation(AnimKey::Close); break;
+        case AnimType::Popup:
+            layer->PlayAnimation(AnimKey::ClosePopup);
+            break;
+        case AnimType::Normal:
+            layer->PlayAnimation(AnimKey::Close);
+            break;
     }
 }
 
@@ -473,9 +490,11 @@ void NimbLayerController::ReferenceResolution(CanvasScaler* s) {
     if (!s || !allowScreenRotation) return;
     Vec2 r = s->referenceResolution;
     if (landscapse) {
-        if (r.x < r.y) s->referenceResolution = (resolutionLandscape == Vec2{}) ? Vec2{r.y, r.x} : resolutionLandscape;
+        if (r.x < r.y)
+            s->referenceResolution = (resolutionLandscape == Vec2{}) ? Vec2{r.y, r.x} : resolutionLandscape;
     } else {
-        if (r.x > r.y) s->referenceResolution = (resolutionPortrait == Vec2{}) ? Vec2{r.y, r.x} : resolutionPortrait;
+        if (r.x > r.y)
+            s->referenceResolution = (resolutionPortrait == Vec2{}) ? Vec2{r.y, r.x} : resolutionPortrait;
     }
 }
 
@@ -494,14 +513,18 @@ void NimbLayerController::ReloadCanvasScaler() {
 
 // ---- points ----
 
-Vec3 NimbLayerController::GetMousePoint() { return uiCamera.PointerToWorldPoint(world().input().PointerPosition()); }
+Vec3 NimbLayerController::GetMousePoint() {
+    return uiCamera.PointerToWorldPoint(world().input().PointerPosition());
+}
 
 Vec3 NimbLayerController::GetMousePoint(Vec3 pos) {
     Vec2 s = world().camera().WorldToScreenPoint(pos);
     return {s.x, UiScreenSize(world()).y - s.y, 0};
 }
 
-Vec3 NimbLayerController::WorldToScreenPoint(Vec3 worldPoint) const { return uiCamera.WorldToScreenPoint(worldPoint); }
+Vec3 NimbLayerController::WorldToScreenPoint(Vec3 worldPoint) const {
+    return uiCamera.WorldToScreenPoint(worldPoint);
+}
 
 Vec3 NimbLayerController::CameraGameToUIPosition(Vec3 worldPoint) {
     return uiCamera.ScreenToWorldPoint(GetMousePoint(worldPoint));

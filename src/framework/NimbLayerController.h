@@ -31,12 +31,13 @@ class NimbLoading;
 class NimbDragLayerEvent;
 
 class NimbLayerController : public Behaviour {
-public:
+  public:
     // The current world's controller, or null.
     static NimbLayerController* Instance();
     // Builds the controller's root from its template ("UI/LayerRoot": the controller, the mini
     // mask and the loading overlay) under `parent`, active. Null (and a logged error) on failure.
-    static NimbLayerController* Create(GameObject* parent = nullptr, const std::string& resourcePath = "UI/LayerRoot");
+    static NimbLayerController* Create(GameObject* parent = nullptr,
+                                       const std::string& resourcePath = "UI/LayerRoot");
 
     UiCamera uiCamera;
     Ref<RectTransform> rectMain;
@@ -128,17 +129,18 @@ public:
         return layerCaches_;
     }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     NimbLayer* CreateLayer(const std::string& nameLayer, const nlohmann::json* templ, bool ignoreShow);
     // Pushes a created layer on its stack (the private overload of ShowLayer).
     NimbLayer* PushLayer(NimbLayer* layer);
     // The built (inactive) object of the template for `nameLayer`, or null with `error` set.
-    GameObject* InstantiateTemplate(const std::string& nameLayer, const nlohmann::json* templ, std::string& error);
+    GameObject* InstantiateTemplate(const std::string& nameLayer, const nlohmann::json* templ,
+                                    std::string& error);
     std::vector<Ref<NimbLayer>>* CacheList(const std::string& key, bool create);
     void DestroyLayerObject(NimbLayer* layer);
     void StartUnloadAssets();

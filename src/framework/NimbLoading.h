@@ -10,7 +10,7 @@
 namespace zavrik {
 
 class NimbLoading : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbLoading)
     static constexpr float kAutoHideSeconds = 15;
 
@@ -20,7 +20,7 @@ public:
     // Stops the auto-hide timer and deactivates the overlay.
     void HideLoading();
 
-private:
+  private:
     Routine AutoHide();
 };
 

@@ -24,7 +24,8 @@ NimbNotifyController* NimbNotifyController::Instance() {
     GameObject* root = doc ? UiTemplates::Build(*doc, kTemplate, nullptr, error) : nullptr;
     NimbNotifyController* n = root ? root->GetComponent<NimbNotifyController>() : nullptr;
     if (!n) {
-        log::Error("Toasts: {}", root ? std::string(kTemplate) + ": no NimbNotifyController on the root" : error);
+        log::Error("Toasts: {}",
+                   root ? std::string(kTemplate) + ": no NimbNotifyController on the root" : error);
         if (root) GameObject::Destroy(root);
         return nullptr;
     }

@@ -21,7 +21,7 @@
 namespace zavrik {
 
 class NimbNotifyController : public Behaviour {
-public:
+  public:
     // The current world's controller, made from its template when there is none (null only when the
     // template cannot be built; the error is logged).
     static NimbNotifyController* Instance();
@@ -46,7 +46,7 @@ public:
     void ShowNotifyRun(const std::string& msg);
     void HideNotifyRun();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

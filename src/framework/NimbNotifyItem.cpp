@@ -47,7 +47,8 @@ Routine NimbNotifyItem::Display() {
         if (Image* bg = imgBackground.Get()) bg->color = pick(cBackgrounds, currentItem.type, Color::Black());
         world().tweens().Cancel(gameObject());
         Ref<CanvasGroup> g(group.Get());
-        world().tweens()
+        world()
+            .tweens()
             .Value(gameObject(), 0, 1, kFadeInSeconds)
             .SetIgnoreTimeScale()
             .SetOnUpdate([g](float a) {
@@ -58,7 +59,8 @@ Routine NimbNotifyItem::Display() {
     }
     isActive = false;
     Vec3 lp = gameObject()->transform().localPosition();
-    world().tweens()
+    world()
+        .tweens()
         .MoveLocal(gameObject(), {lp.x, kSlideOutY, lp.z}, kSlideOutSeconds)
         .SetEase(Ease::InOutBack)
         .SetIgnoreTimeScale();

@@ -23,12 +23,17 @@ struct NotifyItemData {
 };
 
 class NimbNotifyItem : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbNotifyItem)
     NimbNotifyItem() = default;
     NimbNotifyItem(const NimbNotifyItem& o)
-        : Behaviour(o), txtNoti(o.txtNoti), imgBackground(o.imgBackground), group(o.group),
-          cBackgrounds(o.cBackgrounds), cTexts(o.cTexts), timeDelay(o.timeDelay) {}
+        : Behaviour(o),
+          txtNoti(o.txtNoti),
+          imgBackground(o.imgBackground),
+          group(o.group),
+          cBackgrounds(o.cBackgrounds),
+          cTexts(o.cTexts),
+          timeDelay(o.timeDelay) {}
 
     Ref<Text> txtNoti;
     Ref<Image> imgBackground;
@@ -51,7 +56,7 @@ public:
     void Show(const NotifyItemData& item);
     void OnCloned(const CloneMap& map) override;
 
-private:
+  private:
     Routine Display();
 };
 

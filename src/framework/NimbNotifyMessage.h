@@ -12,11 +12,15 @@
 namespace zavrik {
 
 class NimbNotifyMessage : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbNotifyMessage)
     NimbNotifyMessage() = default;
     NimbNotifyMessage(const NimbNotifyMessage& o)
-        : Behaviour(o), txtInfo(o.txtInfo), rectParent(o.rectParent), rectText(o.rectText), rectScreen(o.rectScreen),
+        : Behaviour(o),
+          txtInfo(o.txtInfo),
+          rectParent(o.rectParent),
+          rectText(o.rectText),
+          rectScreen(o.rectScreen),
           speed(o.speed) {}
 
     Ref<Text> txtInfo;
@@ -30,7 +34,7 @@ public:
     void Init(const std::string& str);
     void OnCloned(const CloneMap& map) override;
 
-private:
+  private:
     Routine Run();
     uint64_t routine_ = 0;
 };

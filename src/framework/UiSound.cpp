@@ -8,7 +8,9 @@ UiSound::Player& player() {
 }
 }  // namespace
 
-void UiSound::SetPlayer(Player p) { player() = std::move(p); }
+void UiSound::SetPlayer(Player p) {
+    player() = std::move(p);
+}
 
 void UiSound::Play(const std::string& name) {
     if (player()) player()(name);

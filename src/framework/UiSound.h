@@ -8,7 +8,7 @@
 namespace zavrik {
 
 class UiSound {
-public:
+  public:
     using Player = std::function<void(const std::string& name)>;
     static void SetPlayer(Player player);
     // Plays `name` once (not looped).

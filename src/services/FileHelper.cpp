@@ -58,7 +58,7 @@ void FileHelper::DeleteDirection(const std::string& path) {
     if (ec) log::Warn("[FileHelper] cannot delete {}: {}", path, ec.message());
 }
 
-bool FileHelper::SaveTextureToFile(const Bitmap& texture, std::string_view filename) {
+bool FileHelper::SaveTextureToFile(const Texture2D& texture, std::string_view filename) {
     bool png = filename.find(".png") != std::string_view::npos;
     std::optional<std::string> bytes = png ? texture.EncodePng() : texture.EncodeJpeg();
     if (!bytes) {
@@ -71,10 +71,10 @@ bool FileHelper::SaveTextureToFile(const Bitmap& texture, std::string_view filen
     return false;
 }
 
-std::optional<Bitmap> FileHelper::LoadTexture(std::string_view filename, bool /*isResize*/) {
+std::optional<Texture2D> FileHelper::LoadTexture(std::string_view filename, bool /*isResize*/) {
     std::optional<std::string> bytes = files::ReadAll(GetPath(filename));
     if (!bytes) return std::nullopt;
-    std::optional<Bitmap> image = Bitmap::Decode(*bytes);
+    std::optional<Texture2D> image = Texture2D::Decode(*bytes);
     if (!image) log::Warn("[FileHelper] {} is not a PNG or JPEG picture", filename);
     return image;
 }

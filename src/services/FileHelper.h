@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Bitmap.h"
+#include "engine/Texture2D.h"
 
 namespace zavrik {
 
@@ -34,10 +34,10 @@ public:
 
     // Writes `texture` to GetPath(filename), as PNG when the name contains ".png", otherwise as JPEG,
     // replacing the file atomically. Errors are logged and swallowed; true when the file was written.
-    static bool SaveTextureToFile(const Bitmap& texture, std::string_view filename);
+    static bool SaveTextureToFile(const Texture2D& texture, std::string_view filename);
     // The picture in the file, decoded to RGBA; none when the file is missing or not a PNG or JPEG
     // picture. `isResize` does not change the result (both forms are plain RGBA images here).
-    static std::optional<Bitmap> LoadTexture(std::string_view filename, bool isResize = false);
+    static std::optional<Texture2D> LoadTexture(std::string_view filename, bool isResize = false);
 
 private:
     static void ShowErrorDiskFull(const std::string& message);

@@ -12,7 +12,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
-#include "engine/Bitmap.h"
+#include "engine/Texture2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
@@ -102,7 +102,7 @@ public:
     // A routine (start it on a behaviour): GETs `url` through HttpClient::Current() and calls
     // `action` with the decoded picture, or with none when there is no client, the download fails or
     // the bytes are not a PNG or JPEG picture. Stopping the routine cancels the download.
-    static Routine DownloadImageFromURL(std::string url, std::function<void(std::optional<Bitmap>)> action);
+    static Routine DownloadImageFromURL(std::string url, std::function<void(std::optional<Texture2D>)> action);
 };
 
 }  // namespace zavrik

@@ -4,15 +4,15 @@
 
 namespace zavrik {
 
-Routine NimbCommon::DownloadImageFromURL(std::string url, std::function<void(std::optional<Bitmap>)> action) {
-    std::optional<Bitmap> texture;
+Routine NimbCommon::DownloadImageFromURL(std::string url, std::function<void(std::optional<Texture2D>)> action) {
+    std::optional<Texture2D> texture;
     if (HttpClient* http = HttpClient::Current()) {
         // The handle lives in this routine's frame: a routine stopped with its owner cancels it.
         HttpRequestHandle request = http->Get(url);
         co_await WaitUntil([&request] { return request.IsDone(); });
         const HttpResponse& r = request.Result();
         if (r.IsSuccess())
-            texture = Bitmap::Decode(r.body);
+            texture = Texture2D::Decode(r.body);
         else
             log::Warn("[DownloadImageFromURL] {}: {}", url,
                       r.error.empty() ? "status " + std::to_string(r.status) : r.error);

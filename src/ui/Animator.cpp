@@ -14,12 +14,15 @@ namespace zavrik {
 
 bool ParseEase(const std::string& n, Ease& out) {
     static const std::unordered_map<std::string, Ease> names = {
-        {"Linear", Ease::Linear},       {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},     {"OutBack", Ease::OutBack},
-        {"InOutBack", Ease::InOutBack}, {"InExpo", Ease::InExpo},       {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo}, {"OutBounce", Ease::OutBounce}, {"OutElastic", Ease::OutElastic},
+        {"Linear", Ease::Linear},       {"InSine", Ease::InSine},
+        {"OutSine", Ease::OutSine},     {"InOutSine", Ease::InOutSine},
+        {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},
+        {"OutCubic", Ease::OutCubic},   {"InOutCubic", Ease::InOutCubic},
+        {"InBack", Ease::InBack},       {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack}, {"InExpo", Ease::InExpo},
+        {"OutExpo", Ease::OutExpo},     {"InOutExpo", Ease::InOutExpo},
+        {"OutBounce", Ease::OutBounce}, {"OutElastic", Ease::OutElastic},
         {"Punch", Ease::Punch}};
     auto it = names.find(n);
     if (it == names.end()) return false;
@@ -41,7 +44,8 @@ float AnimationTrack::Evaluate(float t) const {
     return keys.back().second;
 }
 
-std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::string& text, std::string& error) {
+std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::string& text,
+                                                                    std::string& error) {
     using nlohmann::json;
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -170,7 +174,9 @@ void Animator::OnEnable() {
     }
 }
 
-void Animator::OnDisable() { playing_ = false; }
+void Animator::OnDisable() {
+    playing_ = false;
+}
 
 void Animator::Begin(const std::string& state) {
     const AnimatorControllerData* d = data();

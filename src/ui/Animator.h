@@ -9,10 +9,10 @@
 //                      "keys": [[0, 0.8], [0.3, 1]] } ],
 //        "events": [ { "time": 0.3, "function": "OnLayerOpenDone" } ] } } }
 // A trigger plays the state of the same name from its start; an optional "default": "<state>" is
-// played whenever the animator is enabled with no trigger waiting (a pose such as "parked off screen"). `target` is a path of child names
-// below the animator's object ("" is the object itself, "@content" is `contentTarget`); a missing
-// target skips its track but the clip still runs to its end and fires its events. Properties:
-// "posX", "posY" (local position), "anchoredX", "anchoredY", "scale" (uniform x and y), "rotZ",
+// played whenever the animator is enabled with no trigger waiting (a pose such as "parked off screen").
+// `target` is a path of child names below the animator's object ("" is the object itself, "@content" is
+// `contentTarget`); a missing target skips its track but the clip still runs to its end and fires its events.
+// Properties: "posX", "posY" (local position), "anchoredX", "anchoredY", "scale" (uniform x and y), "rotZ",
 // "alpha" (the target's CanvasGroup, else its first alpha target). Values hold once the clip ends.
 
 #include <map>
@@ -28,7 +28,7 @@ namespace zavrik {
 
 // Receives animation events by function name.
 class IAnimationEventReceiver {
-public:
+  public:
     virtual ~IAnimationEventReceiver() = default;
     virtual void OnAnimationEvent(const std::string& function) = 0;
 };
@@ -62,11 +62,14 @@ struct AnimatorControllerData {
 bool ParseEase(const std::string& name, Ease& out);
 
 class Animator : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(Animator)
     Animator() = default;
     Animator(const Animator& o)
-        : Behaviour(o), controller(o.controller), unscaledTime(o.unscaledTime), contentTarget(o.contentTarget),
+        : Behaviour(o),
+          controller(o.controller),
+          unscaledTime(o.unscaledTime),
+          contentTarget(o.contentTarget),
           data_(o.data_) {}
 
     // Controller name (see AnimatorControllerData::Load); loaded when first needed.
@@ -89,12 +92,12 @@ public:
 
     void OnCloned(const CloneMap& map) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     const AnimatorControllerData* data();
     void Begin(const std::string& state);
     void Apply(const AnimationClipData& clip, float t);

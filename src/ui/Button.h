@@ -9,7 +9,7 @@
 namespace zavrik {
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     ZAVRIK_CLONEABLE(Button)
     Button() = default;
     Button(const Button& o) : Selectable(o), IPointerClickHandler() {}

@@ -53,7 +53,8 @@ void Canvas::RefreshRoot() {
     Vec2 screen = UiScreenSize(world());
     float s = scaleFactor();
     Transform& t = gameObject()->transform();
-    Vec3 parentScale = gameObject()->parent() ? gameObject()->parent()->transform().lossyScale() : Vec3::One();
+    Vec3 parentScale =
+        gameObject()->parent() ? gameObject()->parent()->transform().lossyScale() : Vec3::One();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), div(s, parentScale.z)});
     t.SetLocalEulerAngles({});
@@ -161,10 +162,9 @@ void Canvas::Draw(DrawList& list, const Camera& /*camera*/) {
     ctx.depth = DrawDepth();
     ctx.screen = UiScreenSize(world());
     int order = 0;
-    Walk(gameObject(), ctx, true, order,
-         [&list](Graphic* g, const UiDrawContext& c, bool, int) {
-             if (c.alpha > 0) g->Populate(list, c);
-         });
+    Walk(gameObject(), ctx, true, order, [&list](Graphic* g, const UiDrawContext& c, bool, int) {
+        if (c.alpha > 0) g->Populate(list, c);
+    });
 }
 
 void Canvas::Raycast(Vec2 p, std::vector<Hit>& out) {
@@ -177,7 +177,8 @@ void Canvas::Raycast(Vec2 p, std::vector<Hit>& out) {
     int order = 0;
     Walk(gameObject(), ctx, true, order, [&](Graphic* g, const UiDrawContext& c, bool blocks, int o) {
         if (!blocks || !g->raycastTarget) return;
-        if (c.clip && !(p.x >= c.clipX && p.x <= c.clipX + c.clipW && p.y >= c.clipY && p.y <= c.clipY + c.clipH))
+        if (c.clip &&
+            !(p.x >= c.clipX && p.x <= c.clipX + c.clipW && p.y >= c.clipY && p.y <= c.clipY + c.clipH))
             return;
         // The graphic belongs to the nearest canvas that has a raycaster; that one must be on.
         GraphicRaycaster* rc = nullptr;

@@ -24,19 +24,24 @@ struct UiDrawContext;
 
 // A renderer outside the canvas system whose sort order follows a layer (particles, sprites in UI).
 class ISortingOrder {
-public:
+  public:
     virtual ~ISortingOrder() = default;
     virtual int32_t GetSortingOrder() const = 0;
     virtual void SetSortingOrder(int32_t order) = 0;
 };
 
 class Canvas : public Behaviour, public IDrawable {
-public:
+  public:
     ZAVRIK_CLONEABLE(Canvas)
     Canvas() = default;
     Canvas(const Canvas& o)
-        : Behaviour(o), IDrawable(), renderMode(o.renderMode), sortingOrder(o.sortingOrder),
-          planeDistance(o.planeDistance), overrideSorting(o.overrideSorting), worldCamera(o.worldCamera) {}
+        : Behaviour(o),
+          IDrawable(),
+          renderMode(o.renderMode),
+          sortingOrder(o.sortingOrder),
+          planeDistance(o.planeDistance),
+          overrideSorting(o.overrideSorting),
+          worldCamera(o.worldCamera) {}
     ~Canvas() override;
 
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -83,11 +88,11 @@ public:
     void Raycast(Vec2 screenTopLeft, std::vector<Hit>& out);
     uint64_t enableOrder() const { return enableOrder_; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Walk(GameObject* g, UiDrawContext ctx, bool blocks, int& order,
               const std::function<void(Graphic*, const UiDrawContext&, bool blocks, int order)>& fn);
     bool drawing_ = false;
@@ -96,7 +101,7 @@ private:
 
 // CanvasGroup: alpha, interactivity and pointer blocking for a subtree.
 class CanvasGroup : public Behaviour, public IAlphaTarget {
-public:
+  public:
     ZAVRIK_CLONEABLE(CanvasGroup)
     float alpha = 1;
     // Buttons and toggles below react to the pointer.
@@ -112,7 +117,7 @@ public:
 
 // Clips the drawing of its subtree to its rectangle (the viewport of a scroll view).
 class RectMask2D : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(RectMask2D)
 };
 

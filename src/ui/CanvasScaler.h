@@ -7,7 +7,7 @@
 namespace zavrik {
 
 class CanvasScaler : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(CanvasScaler)
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

@@ -9,7 +9,9 @@
 
 namespace zavrik {
 
-EventSystem* EventSystem::Find(World& world) { return world.GetService<EventSystem>(); }
+EventSystem* EventSystem::Find(World& world) {
+    return world.GetService<EventSystem>();
+}
 
 EventSystem* EventSystem::Get(World& world) {
     if (EventSystem* es = Find(world)) return es;
@@ -35,7 +37,9 @@ void EventSystem::OnDisable() {
     hook_ = 0;
 }
 
-void EventSystem::OnDestroy() { world().ClearService<EventSystem>(this); }
+void EventSystem::OnDestroy() {
+    world().ClearService<EventSystem>(this);
+}
 
 void EventSystem::Register(GraphicRaycaster* r) {
     for (auto& x : raycasters_)
@@ -148,8 +152,7 @@ void EventSystem::OnMove(PointerState& s, Vec2 pos) {
         d.eligibleForClick = false;
         d.pointerPress = s.press.Get();
     }
-    if (GameObject* g = s.drag.Get())
-        ExecuteEvent<IDragHandler>(g, [&](IDragHandler& h) { h.OnDrag(d); });
+    if (GameObject* g = s.drag.Get()) ExecuteEvent<IDragHandler>(g, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::OnUp(PointerState& s, Vec2 pos, bool cancelled) {

@@ -23,7 +23,7 @@ namespace zavrik {
 class GraphicRaycaster;
 
 class EventSystem : public Behaviour {
-public:
+  public:
     // The world's event system, made (on its own kept object) when there is none.
     static EventSystem* Get(World& world);
     // The world's event system, or null.
@@ -56,13 +56,13 @@ public:
     // Processes the frame's pointer events (the world calls it through a pre-update hook).
     void Process();
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct PointerState {
         PointerEventData data;
         Ref<GameObject> press, drag;

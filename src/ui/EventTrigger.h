@@ -11,7 +11,15 @@
 
 namespace zavrik {
 
-enum class EventTriggerType { PointerDown, PointerUp, PointerClick, InitializePotentialDrag, BeginDrag, Drag, EndDrag };
+enum class EventTriggerType {
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag
+};
 
 class EventTrigger : public Behaviour,
                      public IPointerDownHandler,
@@ -21,12 +29,18 @@ class EventTrigger : public Behaviour,
                      public IBeginDragHandler,
                      public IDragHandler,
                      public IEndDragHandler {
-public:
+  public:
     ZAVRIK_CLONEABLE(EventTrigger)
     EventTrigger() = default;
     EventTrigger(const EventTrigger& o)
-        : Behaviour(o), IPointerDownHandler(), IPointerUpHandler(), IPointerClickHandler(),
-          IInitializePotentialDragHandler(), IBeginDragHandler(), IDragHandler(), IEndDragHandler() {}
+        : Behaviour(o),
+          IPointerDownHandler(),
+          IPointerUpHandler(),
+          IPointerClickHandler(),
+          IInitializePotentialDragHandler(),
+          IBeginDragHandler(),
+          IDragHandler(),
+          IEndDragHandler() {}
 
     using Callback = std::function<void(PointerEventData&)>;
     void AddListener(EventTriggerType type, Callback fn) { entries_.push_back({type, std::move(fn)}); }
@@ -36,12 +50,14 @@ public:
     void OnPointerDown(PointerEventData& e) override { Fire(EventTriggerType::PointerDown, e); }
     void OnPointerUp(PointerEventData& e) override { Fire(EventTriggerType::PointerUp, e); }
     void OnPointerClick(PointerEventData& e) override { Fire(EventTriggerType::PointerClick, e); }
-    void OnInitializePotentialDrag(PointerEventData& e) override { Fire(EventTriggerType::InitializePotentialDrag, e); }
+    void OnInitializePotentialDrag(PointerEventData& e) override {
+        Fire(EventTriggerType::InitializePotentialDrag, e);
+    }
     void OnBeginDrag(PointerEventData& e) override { Fire(EventTriggerType::BeginDrag, e); }
     void OnDrag(PointerEventData& e) override { Fire(EventTriggerType::Drag, e); }
     void OnEndDrag(PointerEventData& e) override { Fire(EventTriggerType::EndDrag, e); }
 
-private:
+  private:
     void Fire(EventTriggerType type, PointerEventData& e) {
         auto copy = entries_;
         for (auto& en : copy)

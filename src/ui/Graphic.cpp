@@ -16,11 +16,17 @@ Color UiMaterial::Apply(Color c) const {
     return {l, l, l, c.a};
 }
 
-void Graphic::Awake() { EnsureRect(gameObject()); }
+void Graphic::Awake() {
+    EnsureRect(gameObject());
+}
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
-Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 Color Graphic::DrawColor() const {
     Color c = color * tint_;

@@ -26,16 +26,16 @@ struct UiMaterial {
 
 // What the canvas walk hands each graphic while drawing.
 struct UiDrawContext {
-    int32_t layer = 1;      // DrawCommand layer (1 + sort order)
-    float depth = 0;        // DrawCommand depth
-    float alpha = 1;        // product of the CanvasGroups above
-    bool clip = false;      // clip rectangle in screen pixels (top-left origin)
+    int32_t layer = 1;  // DrawCommand layer (1 + sort order)
+    float depth = 0;    // DrawCommand depth
+    float alpha = 1;    // product of the CanvasGroups above
+    bool clip = false;  // clip rectangle in screen pixels (top-left origin)
     float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
-    Vec2 screen;            // screen size in pixels
+    Vec2 screen;  // screen size in pixels
 };
 
 class Graphic : public Behaviour, public IAlphaTarget {
-public:
+  public:
     Graphic() = default;
     Graphic(const Graphic& o)
         : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget), material(o.material) {}
@@ -63,7 +63,7 @@ public:
     // True when the pointer at `screenTopLeft` hits this graphic (inside its rectangle).
     virtual bool Raycast(Vec2 screenTopLeft) const;
 
-protected:
+  protected:
     void Awake() override;
     // Screen positions (top-left origin) of a local point of this graphic.
     Vec2 LocalToScreen(const Mat4& localToWorld, Vec2 local, float screenHeight) const;
@@ -71,7 +71,7 @@ protected:
     static void Emit(DrawList& list, const UiDrawContext& ctx, TextureHandle tex, const Vertex* v, size_t nv,
                      const uint32_t* idx, size_t ni);
 
-private:
+  private:
     Color tint_ = Color::White();
 };
 

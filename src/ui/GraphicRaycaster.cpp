@@ -4,7 +4,9 @@
 
 namespace zavrik {
 
-void GraphicRaycaster::OnEnable() { EventSystem::Get(world())->Register(this); }
+void GraphicRaycaster::OnEnable() {
+    EventSystem::Get(world())->Register(this);
+}
 
 void GraphicRaycaster::OnDisable() {
     if (EventSystem* es = EventSystem::Find(world())) es->Unregister(this);

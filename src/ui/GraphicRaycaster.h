@@ -7,10 +7,10 @@
 namespace zavrik {
 
 class GraphicRaycaster : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(GraphicRaycaster)
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -38,6 +38,18 @@ Vec2 RayToEdge(Vec2 o, float deg, const UiRect& r) {
     return {o.x + dx * t, o.y + dy * t};
 }
 
+// Scratch buffers reused by every image, so drawing allocates nothing once they have grown.
+std::vector<Vertex>& ScratchVerts() {
+    thread_local std::vector<Vertex> v;
+    v.clear();
+    return v;
+}
+std::vector<uint32_t>& ScratchIndices() {
+    thread_local std::vector<uint32_t> i;
+    i.clear();
+    return i;
+}
+
 }  // namespace
 
 void Image::SetSprite(std::string name) {
@@ -71,9 +83,15 @@ void Image::Populate(DrawList& list, const UiDrawContext& ctx) {
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
     switch (type) {
-        case Type::Simple: AddSimple(list, ctx, r, c); break;
-        case Type::Sliced: AddSliced(list, ctx, r, c); break;
-        case Type::Filled: AddFilled(list, ctx, r, c); break;
+        case Type::Simple:
+            AddSimple(list, ctx, r, c);
+            break;
+        case Type::Sliced:
+            AddSliced(list, ctx, r, c);
+            break;
+        case Type::Filled:
+            AddFilled(list, ctx, r, c);
+            break;
     }
 }
 
@@ -92,8 +110,9 @@ void Image::AddSimple(DrawList& list, const UiDrawContext& ctx, const UiRect& r0
             r.height = h;
         }
     }
-    AddFan(list, ctx, r, {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}},
-           c);
+    const Vec2 quad[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    AddFan(list, ctx, r, quad, 4, c);
 }
 
 void Image::AddSliced(DrawList& list, const UiDrawContext& ctx, const UiRect& r, Color c) {
@@ -120,13 +139,14 @@ void Image::AddSliced(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
     float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
     float xs[4] = {r.x, r.x + bl, r.x + r.width - br, r.x + r.width};
     float ys[4] = {r.y, r.y + bb, r.y + r.height - bt, r.y + r.height};
-    float us[4] = {uv.u0, uv.u0 + du * s->borderLeft / s->width, uv.u1 - du * s->borderRight / s->width, uv.u1};
-    float vs[4] = {uv.v1, uv.v1 - dv * s->borderBottom / s->height, uv.v0 + dv * s->borderTop / s->height, uv.v0};
+    float us[4] = {uv.u0, uv.u0 + du * s->borderLeft / s->width, uv.u1 - du * s->borderRight / s->width,
+                   uv.u1};
+    float vs[4] = {uv.v1, uv.v1 - dv * s->borderBottom / s->height, uv.v0 + dv * s->borderTop / s->height,
+                   uv.v0};
 
     Mat4 m = gameObject()->transform().localToWorldMatrix();
-    std::vector<Vertex> verts;
-    std::vector<uint32_t> idx;
-    verts.reserve(16);
+    std::vector<Vertex>& verts = ScratchVerts();
+    std::vector<uint32_t>& idx = ScratchIndices();
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             verts.push_back({LocalToScreen(m, {xs[i], ys[j]}, ctx.screen.y), {us[i], vs[j]}, c});
@@ -153,14 +173,16 @@ void Image::AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
             if (fillOrigin == 1) p.y = r.y + r.height - p.height;
         }
         // Texture coordinates follow the visible part (the sprite is cut, not squeezed).
-        AddFan(list, ctx, r, {{p.x, p.y}, {p.x + p.width, p.y}, {p.x + p.width, p.y + p.height}, {p.x, p.y + p.height}},
-               c);
+        const Vec2 quad[4] = {
+            {p.x, p.y}, {p.x + p.width, p.y}, {p.x + p.width, p.y + p.height}, {p.x, p.y + p.height}};
+        AddFan(list, ctx, r, quad, 4, c);
         return;
     }
     // Radial fills: a fan around the origin point, swept from the origin edge.
     Vec2 o;
     float range = 360, startCw = -90;  // angle where a clockwise sweep begins (degrees, ccw positive)
-    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height, xm = r.center().x, ym = r.center().y;
+    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height, xm = r.center().x,
+                ym = r.center().y;
     int org = ((fillOrigin % 4) + 4) % 4;
     if (fillMethod == FillMethod::Radial90) {
         range = 90;
@@ -188,7 +210,8 @@ void Image::AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
         lo = startCw - (range < 360 ? range : 0);
         hi = lo + sweep;
     }
-    std::vector<float> angles{lo};
+    thread_local std::vector<float> angles;
+    angles.assign(1, lo);
     const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
     for (const Vec2& k : corners) {
         Vec2 d = k - o;
@@ -200,22 +223,23 @@ void Image::AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r,
     }
     angles.push_back(hi);
     std::sort(angles.begin(), angles.end());
-    std::vector<Vec2> pts{o};
+    thread_local std::vector<Vec2> pts;
+    pts.assign(1, o);
     for (float a : angles) pts.push_back(RayToEdge(o, a, r));
-    AddFan(list, ctx, r, pts, c);
+    AddFan(list, ctx, r, pts.data(), pts.size(), c);
 }
 
-void Image::AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const std::vector<Vec2>& pts,
+void Image::AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const Vec2* pts, size_t n,
                    Color c) {
-    if (pts.size() < 3) return;
+    if (n < 3) return;
     const Sprite* s = sprite();
     UvRect uv = SpriteUv(s);
     Mat4 m = gameObject()->transform().localToWorldMatrix();
-    std::vector<Vertex> verts;
-    verts.reserve(pts.size());
-    for (const Vec2& p : pts) verts.push_back({LocalToScreen(m, p, ctx.screen.y), UvAt(r, uv, p), c});
-    std::vector<uint32_t> idx;
-    for (uint32_t i = 1; i + 1 < pts.size(); ++i) {
+    std::vector<Vertex>& verts = ScratchVerts();
+    for (size_t k = 0; k < n; ++k)
+        verts.push_back({LocalToScreen(m, pts[k], ctx.screen.y), UvAt(r, uv, pts[k]), c});
+    std::vector<uint32_t>& idx = ScratchIndices();
+    for (uint32_t i = 1; i + 1 < n; ++i) {
         idx.push_back(0);
         idx.push_back(i);
         idx.push_back(i + 1);

@@ -9,7 +9,7 @@
 namespace zavrik {
 
 class Image : public Graphic {
-public:
+  public:
     ZAVRIK_CLONEABLE(Image)
 
     enum class Type { Simple, Sliced, Filled };
@@ -38,12 +38,13 @@ public:
 
     void Populate(DrawList& list, const UiDrawContext& ctx) override;
 
-private:
+  private:
     void AddSimple(DrawList& list, const UiDrawContext& ctx, const UiRect& r, Color c);
     void AddSliced(DrawList& list, const UiDrawContext& ctx, const UiRect& r, Color c);
     void AddFilled(DrawList& list, const UiDrawContext& ctx, const UiRect& r, Color c);
     // Emits a polygon fan (local points) with texture coordinates mapped from the rectangle.
-    void AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const std::vector<Vec2>& pts, Color c);
+    void AddFan(DrawList& list, const UiDrawContext& ctx, const UiRect& r, const Vec2* pts, size_t n,
+                Color c);
 
     std::string spriteName_;
     float fillAmount_ = 1;

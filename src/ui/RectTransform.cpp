@@ -18,7 +18,9 @@ RectTransform* RectTransform::parentRect() const {
     return nullptr;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 Vec2 RectTransform::ParentSize() const {
     if (RectTransform* p = parentRect()) return p->Size();
@@ -28,7 +30,8 @@ Vec2 RectTransform::ParentSize() const {
 Vec2 RectTransform::Size() const {
     if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->CanvasSize();
     Vec2 ps = ParentSize();
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
 UiRect RectTransform::rect() const {
@@ -47,7 +50,8 @@ Vec2 RectTransform::AnchorReference() const {
         ps = UiScreenSize(world());
         pmin = ps * -0.5f;
     }
-    Vec2 a{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vec2 a{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+           anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
     return {pmin.x + ps.x * a.x, pmin.y + ps.y * a.y};
 }
 

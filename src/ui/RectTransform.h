@@ -29,7 +29,7 @@ struct UiRect {
 };
 
 class RectTransform : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(RectTransform)
 
     Vec2 anchorMin{0.5f, 0.5f};
@@ -74,7 +74,7 @@ public:
     // Follow a change of the parent's size so that the anchored position stays put.
     void SyncToParent();
 
-private:
+  private:
     Vec2 AnchorReference() const;
     Vec2 ParentSize() const;
     Vec2 lastRef_{};

@@ -14,13 +14,22 @@ class ScrollRect : public Behaviour,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
-public:
+  public:
     ZAVRIK_CLONEABLE(ScrollRect)
     ScrollRect() = default;
     ScrollRect(const ScrollRect& o)
-        : Behaviour(o), IInitializePotentialDragHandler(), IBeginDragHandler(), IDragHandler(), IEndDragHandler(),
-          content(o.content), viewport(o.viewport), horizontal(o.horizontal), vertical(o.vertical),
-          movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia),
+        : Behaviour(o),
+          IInitializePotentialDragHandler(),
+          IBeginDragHandler(),
+          IDragHandler(),
+          IEndDragHandler(),
+          content(o.content),
+          viewport(o.viewport),
+          horizontal(o.horizontal),
+          vertical(o.vertical),
+          movementType(o.movementType),
+          elasticity(o.elasticity),
+          inertia(o.inertia),
           decelerationRate(o.decelerationRate) {}
 
     enum class MovementType { Unrestricted, Elastic, Clamped };
@@ -54,12 +63,12 @@ public:
     void OnEndDrag(PointerEventData& e) override;
     void OnCloned(const CloneMap& map) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Bounds {
         Vec2 min, max;
     };

@@ -30,7 +30,9 @@ void Selectable::OnPointerUp(PointerEventData&) {
     ApplyTint();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;
@@ -38,7 +40,9 @@ void Selectable::OnDisable() {
 }
 
 // Groups above may change at any time; keep the tint in step once per frame.
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
 void Selectable::ApplyTint() {
     Graphic* g = targetGraphic.Get();
@@ -49,6 +53,8 @@ void Selectable::ApplyTint() {
         g->SetTint(pressed_ ? pressedColor : normalColor);
 }
 
-void Selectable::OnCloned(const CloneMap& map) { RemapRef(targetGraphic, map); }
+void Selectable::OnCloned(const CloneMap& map) {
+    RemapRef(targetGraphic, map);
+}
 
 }  // namespace zavrik

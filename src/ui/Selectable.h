@@ -10,11 +10,16 @@
 namespace zavrik {
 
 class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     Selectable() = default;
     Selectable(const Selectable& o)
-        : Behaviour(o), IPointerDownHandler(), IPointerUpHandler(), targetGraphic(o.targetGraphic),
-          normalColor(o.normalColor), pressedColor(o.pressedColor), disabledColor(o.disabledColor),
+        : Behaviour(o),
+          IPointerDownHandler(),
+          IPointerUpHandler(),
+          targetGraphic(o.targetGraphic),
+          normalColor(o.normalColor),
+          pressedColor(o.pressedColor),
+          disabledColor(o.disabledColor),
           interactable_(o.interactable_) {}
 
     // The graphic that shows the state (defaults to the graphic on this object).
@@ -33,14 +38,14 @@ public:
     void OnPointerUp(PointerEventData& e) override;
     void OnCloned(const CloneMap& map) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
     void ApplyTint();
 
-private:
+  private:
     bool interactable_ = true;
     bool pressed_ = false;
 };

@@ -9,7 +9,7 @@
 namespace zavrik {
 
 class Text : public Graphic {
-public:
+  public:
     ZAVRIK_CLONEABLE(Text)
 
     std::string text;

@@ -4,7 +4,9 @@
 
 namespace zavrik {
 
-Toggle::~Toggle() { SetGroup(nullptr); }
+Toggle::~Toggle() {
+    SetGroup(nullptr);
+}
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
@@ -41,9 +43,13 @@ void Toggle::Set(bool on, bool notify) {
     if (notify) onValueChanged.Invoke(on);
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
 
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;

@@ -11,10 +11,11 @@ namespace zavrik {
 class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     ZAVRIK_CLONEABLE(Toggle)
     Toggle() = default;
-    Toggle(const Toggle& o) : Selectable(o), IPointerClickHandler(), graphic(o.graphic), group(o.group), isOn_(o.isOn_) {}
+    Toggle(const Toggle& o)
+        : Selectable(o), IPointerClickHandler(), graphic(o.graphic), group(o.group), isOn_(o.isOn_) {}
     ~Toggle() override;
 
     // Shown while on.
@@ -30,10 +31,10 @@ public:
     void OnPointerClick(PointerEventData& e) override;
     void OnCloned(const CloneMap& map) override;
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void ShowGraphic();
@@ -42,7 +43,7 @@ private:
 };
 
 class ToggleGroup : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(ToggleGroup)
     ToggleGroup() = default;
     ToggleGroup(const ToggleGroup& o) : Behaviour(o), allowSwitchOff(o.allowSwitchOff) {}
@@ -52,7 +53,7 @@ public:
     Toggle* ActiveToggle() const;
     void NotifyToggleOn(Toggle* t);
 
-private:
+  private:
     friend class Toggle;
     std::vector<Ref<Toggle>> toggles_;
 };

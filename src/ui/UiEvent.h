@@ -14,7 +14,7 @@ namespace zavrik {
 
 template <typename... Args>
 class UiEvent {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     UiEvent() = default;
@@ -52,7 +52,7 @@ public:
         std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
     }
 
-private:
+  private:
     struct Entry {
         int64_t id;
         Fn fn;

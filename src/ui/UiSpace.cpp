@@ -13,9 +13,13 @@ Vec2 UiScreenSize(World& world) {
     return world.camera().screenSize;
 }
 
-Vec3 ScreenToUiWorld(World& world, Vec2 p) { return {p.x, UiScreenSize(world).y - p.y, 0}; }
+Vec3 ScreenToUiWorld(World& world, Vec2 p) {
+    return {p.x, UiScreenSize(world).y - p.y, 0};
+}
 
-Vec2 UiWorldToScreen(World& world, Vec3 p) { return {p.x, UiScreenSize(world).y - p.y}; }
+Vec2 UiWorldToScreen(World& world, Vec3 p) {
+    return {p.x, UiScreenSize(world).y - p.y};
+}
 
 Vec3 UiCamera::PointerToWorldPoint(Vec2 p) const {
     World* w = world_ ? world_ : World::CurrentOrNull();

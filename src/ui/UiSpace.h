@@ -24,7 +24,7 @@ Vec2 UiWorldToScreen(World& world, Vec3 uiWorld);
 // The camera that renders the layers. UI world space is screen space (y up), so its conversions only
 // flip between the pointer's top-left origin and the UI world's bottom-left one.
 class UiCamera {
-public:
+  public:
     explicit UiCamera(World* world = nullptr) : world_(world) {}
     void SetWorld(World* world) { world_ = world; }
     // A screen point with y up (pixels from the bottom-left) to UI world space, and back.
@@ -33,7 +33,7 @@ public:
     // A pointer position (top-left origin) to UI world space.
     Vec3 PointerToWorldPoint(Vec2 pointer) const;
 
-private:
+  private:
     World* world_;
 };
 

@@ -29,6 +29,8 @@ const Sprite* UiSprites::Find(std::string_view name) {
     return lookup()(name);
 }
 
-uint32_t UiSprites::Generation() { return g_generation; }
+uint32_t UiSprites::Generation() {
+    return g_generation;
+}
 
 }  // namespace zavrik

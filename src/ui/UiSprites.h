@@ -13,7 +13,7 @@ namespace zavrik {
 class SpriteAtlas;
 
 class UiSprites {
-public:
+  public:
     // The lookup returns a sprite that stays valid until the lookup is replaced, or null.
     using Lookup = std::function<const Sprite*(std::string_view name)>;
     static void SetLookup(Lookup lookup);

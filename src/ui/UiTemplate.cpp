@@ -31,12 +31,16 @@ void ReadSelectable(Selectable& s, const json& j, TemplateContext& ctx) {
     std::string target = ctx.String(j, "targetGraphic", "");
     if (!target.empty()) {
         Selectable* sp = &s;
-        ctx.Defer([sp, target, &ctx] { sp->targetGraphic = Ref<Graphic>(ctx.ResolveComponent<Graphic>(target, "targetGraphic")); });
+        ctx.Defer([sp, target, &ctx] {
+            sp->targetGraphic = Ref<Graphic>(ctx.ResolveComponent<Graphic>(target, "targetGraphic"));
+        });
     }
 }
 
 void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
-    r["RectTransform"] = [](GameObject& g, const json&, TemplateContext&) -> Behaviour* { return EnsureRect(&g); };
+    r["RectTransform"] = [](GameObject& g, const json&, TemplateContext&) -> Behaviour* {
+        return EnsureRect(&g);
+    };
     r["Canvas"] = [](GameObject& g, const json& j, TemplateContext& ctx) -> Behaviour* {
         auto* c = g.AddComponent<Canvas>();
         c->renderMode = Canvas::RenderMode(ctx.Enum(j, "renderMode", {"Overlay", "Camera", "World"}, 0));
@@ -98,10 +102,11 @@ void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
         t->text = ctx.String(j, "text", "");
         t->fontSize = ctx.Float(j, "fontSize", 28);
         t->color = ctx.ColorField(j, "color", Color::White());
-        t->alignment = TextAlign(ctx.Enum(j, "alignment",
-                                          {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                           "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
-                                          4));
+        t->alignment =
+            TextAlign(ctx.Enum(j, "alignment",
+                               {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
+                               4));
         t->bold = ctx.Bool(j, "bold", false);
         t->outline = ctx.ColorField(j, "outline", Color::Clear());
         t->bestFit = ctx.Bool(j, "bestFit", false);
@@ -143,7 +148,8 @@ void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
         if (content.empty()) ctx.Fail("content", "a ScrollRect needs its content path");
         ctx.Defer([s, content, viewport, &ctx] {
             s->content = Ref<RectTransform>(EnsureRect(ctx.Resolve(content, "content")));
-            if (!viewport.empty()) s->viewport = Ref<RectTransform>(EnsureRect(ctx.Resolve(viewport, "viewport")));
+            if (!viewport.empty())
+                s->viewport = Ref<RectTransform>(EnsureRect(ctx.Resolve(viewport, "viewport")));
         });
         return s;
     };
@@ -154,7 +160,8 @@ void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
         a->SetEnabled(ctx.Bool(j, "enabled", true));
         std::string content = ctx.String(j, "content", "");
         if (!content.empty())
-            ctx.Defer([a, content, &ctx] { a->contentTarget = Ref<GameObject>(ctx.Resolve(content, "content")); });
+            ctx.Defer(
+                [a, content, &ctx] { a->contentTarget = Ref<GameObject>(ctx.Resolve(content, "content")); });
         return a;
     };
 }
@@ -233,7 +240,8 @@ Color TemplateContext::ColorField(const json& j, const char* key, Color def) con
     Color c = def;
     if (it->is_string()) {
         std::string s = it->get<std::string>();
-        if (!Color::FromHex(s.c_str(), c)) Fail(key, "expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+        if (!Color::FromHex(s.c_str(), c))
+            Fail(key, "expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
         return c;
     }
     if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
@@ -247,7 +255,8 @@ Color TemplateContext::ColorField(const json& j, const char* key, Color def) con
     Fail(key, "expected a colour");
 }
 
-int TemplateContext::Enum(const json& j, const char* key, const std::vector<const char*>& names, int def) const {
+int TemplateContext::Enum(const json& j, const char* key, const std::vector<const char*>& names,
+                          int def) const {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (it->is_string()) {
@@ -262,9 +271,13 @@ int TemplateContext::Enum(const json& j, const char* key, const std::vector<cons
 
 // ---- UiTemplates ----
 
-void UiTemplates::RegisterComponent(const std::string& type, Factory factory) { registry()[type] = std::move(factory); }
+void UiTemplates::RegisterComponent(const std::string& type, Factory factory) {
+    registry()[type] = std::move(factory);
+}
 
-bool UiTemplates::IsRegistered(const std::string& type) { return registry().count(type) != 0; }
+bool UiTemplates::IsRegistered(const std::string& type) {
+    return registry().count(type) != 0;
+}
 
 void UiTemplates::BuildNode(const json& node, GameObject* g, TemplateContext& ctx) {
     if (!node.is_object()) ctx.Fail("", "a node must be an object");
@@ -381,6 +394,8 @@ std::shared_ptr<const json> UiTemplates::Load(const std::string& resourcePath, s
     return p;
 }
 
-void UiTemplates::ClearCache() { cache().clear(); }
+void UiTemplates::ClearCache() {
+    cache().clear();
+}
 
 }  // namespace zavrik

@@ -31,8 +31,9 @@ struct TemplateError : std::runtime_error {
 };
 
 class TemplateContext {
-public:
-    TemplateContext(std::string templateName, GameObject* root) : name_(std::move(templateName)), root_(root) {}
+  public:
+    TemplateContext(std::string templateName, GameObject* root)
+        : name_(std::move(templateName)), root_(root) {}
 
     const std::string& templateName() const { return name_; }
     GameObject* root() const { return root_; }
@@ -70,7 +71,7 @@ public:
     // One of `names` (index returned); throws listing the allowed names otherwise.
     int Enum(const nlohmann::json& j, const char* key, const std::vector<const char*>& names, int def) const;
 
-private:
+  private:
     friend class UiTemplates;
     std::string name_;
     GameObject* root_;
@@ -80,14 +81,15 @@ private:
 };
 
 class UiTemplates {
-public:
+  public:
     // Adds a component of this type to `g` and reads its fields from `j`; returns it.
     using Factory = std::function<Behaviour*(GameObject& g, const nlohmann::json& j, TemplateContext& ctx)>;
     static void RegisterComponent(const std::string& type, Factory factory);
     static bool IsRegistered(const std::string& type);
 
     // Builds the tree of `node` under `parent` (a root when null). The root comes back inactive
-    // (whatever its "active" says); the caller activates it. On error returns null with `error` set (nothing is left behind).
+    // (whatever its "active" says); the caller activates it. On error returns null with `error` set (nothing
+    // is left behind).
     static GameObject* Build(const nlohmann::json& node, const std::string& templateName, GameObject* parent,
                              std::string& error);
     // The parsed template at a resource path ("UI/Layers/LPopup"), cached per file; null with
@@ -96,7 +98,7 @@ public:
     // Forgets parsed templates (tests that rewrite template files).
     static void ClearCache();
 
-private:
+  private:
     static void BuildNode(const nlohmann::json& node, GameObject* g, TemplateContext& ctx);
 };
 

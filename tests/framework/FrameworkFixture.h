@@ -26,7 +26,7 @@ inline std::vector<std::string>& HookLog() {
 
 // Records every hook as "<key>:<hook>".
 class RecordingLayer : public NimbLayer {
-public:
+  public:
     ZAVRIK_CLONEABLE(RecordingLayer)
     int shown = 0;
     void Note(const char* hook) { HookLog().push_back(layerKey + ":" + hook); }
@@ -56,7 +56,7 @@ public:
 
 // Binds a widget its template does not have.
 class BindingLayer : public NimbLayer {
-public:
+  public:
     void StartLayer() override {
         NimbLayer::StartLayer();
         Bind<Button>("btStart");
@@ -87,7 +87,9 @@ struct FrameworkFixture : ::testing::Test {
         NimbLanguage::Reset();
     }
 
-    RecordingLayer* Show(const std::string& key) { return dynamic_cast<RecordingLayer*>(controller->ShowLayer(key)); }
+    RecordingLayer* Show(const std::string& key) {
+        return dynamic_cast<RecordingLayer*>(controller->ShowLayer(key));
+    }
     // Hook log entries since the last call.
     std::vector<std::string> TakeLog() {
         auto out = HookLog();

@@ -30,7 +30,8 @@ TEST_F(FrameworkFixture, LayerStackDemo) {
 
     // A question, answered through the real pointer path.
     bool answer = false;
-    LPopup* ask = LPopup::OpenPopup("Reset", "Start over?", "Yes", "No", [&](bool ok) { answer = ok; }, true, false);
+    LPopup* ask = LPopup::OpenPopup(
+        "Reset", "Start over?", "Yes", "No", [&](bool ok) { answer = ok; }, true, false);
     ASSERT_NE(ask, nullptr);
     StepFor(world, 0.5f);
     EXPECT_FALSE(ClickButton(reward, "btClose")) << "the popup covers the screens below";
@@ -60,6 +61,7 @@ TEST_F(FrameworkFixture, LayerStackDemo) {
     StepFor(world, 6);
     controller->HideAllLayer();
     StepFor(world, 1);
-    for (auto p : {Position::Bootom, Position::Middle, Position::Top}) EXPECT_TRUE(controller->Layers(p).empty());
+    for (auto p : {Position::Bootom, Position::Middle, Position::Top})
+        EXPECT_TRUE(controller->Layers(p).empty());
     for (auto& t : notify->notis) EXPECT_FALSE(t->gameObject()->activeSelf()) << "every toast has left";
 }

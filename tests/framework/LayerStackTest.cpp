@@ -28,14 +28,16 @@ TEST_F(LayerStackTest, HooksRunInOrderForNewAndReusedLayers) {
     EXPECT_TRUE(InputOn(shop));
 
     controller->HideLayer(shop);
-    EXPECT_EQ(TakeLog(), (Log{"LMenu:ReloadLayer", "LMenu:EnableLayer", "LShop:BeforeHideLayer", "LShop:HideLayer"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"LMenu:ReloadLayer", "LMenu:EnableLayer", "LShop:BeforeHideLayer", "LShop:HideLayer"}));
     EXPECT_TRUE(InputOn(menu));
     EXPECT_FALSE(shop->gameObject()->activeSelf()) << "cached";
 
     // Reused from the cache: no StartLayer, the same object, a fresh sort order from the current top.
     RecordingLayer* again = Show("LShop");
     EXPECT_EQ(again, shop);
-    EXPECT_EQ(TakeLog(), (Log{"OnShowNewLayer", "LShop:ShowLayer", "LMenu:DisableLayer", "LShop:EnableLayer"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"OnShowNewLayer", "LShop:ShowLayer", "LMenu:DisableLayer", "LShop:EnableLayer"}));
     EXPECT_EQ(again->shown, 2) << "a cached layer keeps its state";
     EXPECT_EQ(again->canvas->sortingOrder, menu->canvas->sortingOrder + controller->deepOrder);
     EXPECT_EQ(newBottom, 3);
@@ -183,7 +185,8 @@ TEST_F(LayerStackTest, BadTemplatesAreReportedAndTheGameGoesOn) {
         EXPECT_EQ(controller->ShowLayer(c.key), nullptr) << c.key;
         EXPECT_TRUE(capture.Contains(c.detail)) << capture.Text();
         if (std::string(c.key) != "LBindFail") {
-            EXPECT_TRUE(capture.Contains(std::string(c.key) + " Layer not found from local")) << capture.Text();
+            EXPECT_TRUE(capture.Contains(std::string(c.key) + " Layer not found from local"))
+                << capture.Text();
         }
     }
     EXPECT_EQ(controller->Layers(Position::Bootom).size(), 1u);
@@ -241,8 +244,12 @@ TEST_F(LayerStackTest, HideAllClosesEverythingAtOnceAndParksSlideContent) {
     controller->HideAllLayer();
     Log log = TakeLog();
     EXPECT_EQ(log.front(), "LMini:DisableLayer") << "Middle first, then Top, then Bootom";
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& s) { return s.ends_with(":ReloadLayer") || s.ends_with(":EnableLayer"); }), 0);
-    for (auto p : {Position::Bootom, Position::Middle, Position::Top}) EXPECT_TRUE(controller->Layers(p).empty());
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](auto& s) { return s.ends_with(":ReloadLayer") || s.ends_with(":EnableLayer"); }),
+        0);
+    for (auto p : {Position::Bootom, Position::Middle, Position::Top})
+        EXPECT_TRUE(controller->Layers(p).empty());
     EXPECT_FALSE(controller->IsLayerLoadingActive());
     EXPECT_FALSE(controller->layerMiniMask->activeSelf());
     EXPECT_FALSE(slide->gameObject()->activeSelf());
@@ -263,10 +270,8 @@ TEST_F(LayerStackTest, ScreenAdaptationPicksTheScalerMatch) {
         bool ipad, landscape;
     };
     const Case cases[] = {
-        {1080, 1920, 1920.0f / 1080, 1, false, false},
-        {1080, 2400, 2400.0f / 1080, 0, false, false},
-        {1536, 2048, 2048.0f / 1536, 1, true, false},
-        {1920, 1080, 1920.0f / 1080, 0, false, true},
+        {1080, 1920, 1920.0f / 1080, 1, false, false}, {1080, 2400, 2400.0f / 1080, 0, false, false},
+        {1536, 2048, 2048.0f / 1536, 1, true, false},  {1920, 1080, 1920.0f / 1080, 0, false, true},
         {2400, 1080, 2400.0f / 1080, 1, false, true},
     };
     controller->rectMain.Reset();

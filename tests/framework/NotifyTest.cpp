@@ -5,8 +5,8 @@
 #include "test_support/TempDir.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 using namespace zavrik;
 using namespace zavrik::test;

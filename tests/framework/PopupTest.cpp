@@ -33,12 +33,13 @@ TEST_F(PopupTest, TheSameTextReturnsTheOpenPopupAndAnotherTextStacksASecondOne) 
 
 TEST_F(PopupTest, TextsAreTranslated) {
     ASSERT_TRUE(NimbLanguage::SetLanguage("fr"));
-    LPopup* p = LPopup::OpenPopup("NOTIFICATION", "50_PopupContents/SYS_UNSTABLE_CONNECTION", "OK", "Cancel", nullptr,
-                                  true, false);
+    LPopup* p = LPopup::OpenPopup("NOTIFICATION", "50_PopupContents/SYS_UNSTABLE_CONNECTION", "OK", "Cancel",
+                                  nullptr, true, false);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->txtInfo->text, "Votre connexion est instable. Vérifiez votre réseau.");
     EXPECT_EQ(p->txtBtCancel->text, "Annuler");
-    EXPECT_EQ(p->content, "50_PopupContents/SYS_UNSTABLE_CONNECTION") << "the term is kept for the duplicate check";
+    EXPECT_EQ(p->content, "50_PopupContents/SYS_UNSTABLE_CONNECTION")
+        << "the term is kept for the duplicate check";
 }
 
 TEST_F(PopupTest, OkWithLockCloseReportsTrueButStaysOpen) {
@@ -76,8 +77,8 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
     for (const Case& c : cases) {
         results.clear();
         sounds.clear();
-        LPopup* p = LPopup::OpenPopup("Quit", std::string("Quit? ") + c.press + c.cancelText, "Yes", c.cancelText,
-                                      Record(), true, false);
+        LPopup* p = LPopup::OpenPopup("Quit", std::string("Quit? ") + c.press + c.cancelText, "Yes",
+                                      c.cancelText, Record(), true, false);
         ASSERT_NE(p, nullptr);
         StepFor(world, 0.5f);
         if (std::string(c.press) == "btCancel2") {

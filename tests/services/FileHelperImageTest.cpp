@@ -10,8 +10,8 @@ using namespace zavrik;
 
 namespace {
 
-Bitmap Checker(int w, int h) {
-    Bitmap img = Bitmap::Filled(w, h, 0, 0, 0);
+Texture2D Checker(int w, int h) {
+    Texture2D img = Texture2D::Filled(w, h, 0, 0, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         bool on = ((i / 4) % size_t(w) + (i / 4) / size_t(w)) % 2;
         img.rgba[i] = on ? 250 : 10;
@@ -25,7 +25,7 @@ Bitmap Checker(int w, int h) {
 TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
-    Bitmap img = Checker(9, 5);
+    Texture2D img = Checker(9, 5);
     struct Case {
         const char* name;
         bool png;
@@ -54,10 +54,10 @@ TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
 TEST(FileHelperImage, FailuresAreSwallowedAndKeepTheOldFile) {
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
-    Bitmap good = Checker(3, 3);
+    Texture2D good = Checker(3, 3);
     ASSERT_TRUE(FileHelper::SaveTextureToFile(good, "pic.png"));
 
-    Bitmap broken = good;
+    Texture2D broken = good;
     broken.rgba.resize(5);
     EXPECT_FALSE(FileHelper::SaveTextureToFile(broken, "pic.png"));
     EXPECT_EQ(FileHelper::LoadTexture("pic.png", false)->rgba, good.rgba) << "the old picture is untouched";

@@ -18,7 +18,7 @@ struct Owner : Behaviour {};
 class DownloadImageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        png = *Bitmap::Filled(6, 4, 10, 20, 30).EncodePng();
+        png = *Texture2D::Filled(6, 4, 10, 20, 30).EncodePng();
         server.http.Get("/img.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(png, "image/png");
         });
@@ -68,8 +68,8 @@ TEST_F(DownloadImageTest, CallsBackWithThePictureOrNone) {
         SCOPED_TRACE(c.url);
         log::Capture logs;
         int calls = 0;
-        std::optional<Bitmap> got;
-        owner->StartCoroutine(NimbCommon::DownloadImageFromURL(c.url, [&](std::optional<Bitmap> img) {
+        std::optional<Texture2D> got;
+        owner->StartCoroutine(NimbCommon::DownloadImageFromURL(c.url, [&](std::optional<Texture2D> img) {
             ++calls;
             got = std::move(img);
         }));
@@ -88,7 +88,7 @@ TEST_F(DownloadImageTest, CallsBackWithThePictureOrNone) {
 TEST_F(DownloadImageTest, StoppingTheRoutineCancelsTheDownload) {
     bool called = false;
     owner->StartCoroutine(NimbCommon::DownloadImageFromURL(server.Url("/slow.png"),
-                                                           [&](std::optional<Bitmap>) { called = true; }));
+                                                           [&](std::optional<Texture2D>) { called = true; }));
     world.Step(0.016f);
     EXPECT_EQ(client.InFlight(), 1u);
     owner->gameObject()->SetActive(false);
@@ -103,7 +103,7 @@ TEST(DownloadImage, WithoutAClientTheActionGetsNone) {
     int calls = 0;
     bool none = false;
     owner->StartCoroutine(
-        NimbCommon::DownloadImageFromURL("http://127.0.0.1:1/x.png", [&](std::optional<Bitmap> img) {
+        NimbCommon::DownloadImageFromURL("http://127.0.0.1:1/x.png", [&](std::optional<Texture2D> img) {
             ++calls;
             none = !img.has_value();
         }));

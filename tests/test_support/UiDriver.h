@@ -67,9 +67,10 @@ inline ::testing::AssertionResult ClickButton(GameObject* root, std::string_view
         return ::testing::AssertionSuccess();
     }
     GameObject* hit = es ? es->lastPressHit() : nullptr;
-    return ::testing::AssertionFailure() << "click on '" << name << "' at (" << p.x << ", " << p.y
-                                         << ") landed on " << (hit ? "'" + hit->name + "'" : std::string("nothing"))
-                                         << (clicked ? " and clicked '" + clicked->name + "'" : " without a click");
+    return ::testing::AssertionFailure()
+           << "click on '" << name << "' at (" << p.x << ", " << p.y << ") landed on "
+           << (hit ? "'" + hit->name + "'" : std::string("nothing"))
+           << (clicked ? " and clicked '" + clicked->name + "'" : " without a click");
 }
 
 template <typename Layer>

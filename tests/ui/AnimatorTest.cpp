@@ -1,6 +1,6 @@
+#include "UiFixture.h"
 #include "ui/Animator.h"
 #include "ui/Canvas.h"
-#include "UiFixture.h"
 
 using namespace zavrik;
 using namespace zavrik::test;

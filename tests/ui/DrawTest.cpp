@@ -1,10 +1,10 @@
 #include <cmath>
 
+#include "UiFixture.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiSprites.h"
-#include "UiFixture.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -19,7 +19,8 @@ float Area(const DrawList& l, const DrawCommand& c, Vec2* centroid = nullptr) {
     float total = 0;
     Vec2 acc{};
     for (uint32_t i = 0; i < c.indexCount; i += 3) {
-        Vec2 a = l.vertices[l.indices[c.firstIndex + i]].pos, b = l.vertices[l.indices[c.firstIndex + i + 1]].pos,
+        Vec2 a = l.vertices[l.indices[c.firstIndex + i]].pos,
+             b = l.vertices[l.indices[c.firstIndex + i + 1]].pos,
              d = l.vertices[l.indices[c.firstIndex + i + 2]].pos;
         float t = std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5f;
         total += t;
@@ -85,20 +86,21 @@ TEST_F(DrawTest, FilledImagesCoverTheirFractionFromTheirOrigin) {
         int quadrant;      // where the centroid lies: 0 any, 1 left, 2 right, 3 lower-left (screen)
     };
     const Case cases[] = {
-        {"Horizontal", 0, 0.5f, true, 0.5f, 1},  {"Horizontal", 1, 0.25f, true, 0.25f, 2},
-        {"Vertical", 0, 0.5f, true, 0.5f, 0},    {"Radial360", 0, 0.25f, true, 0.25f, 3},
+        {"Horizontal", 0, 0.5f, true, 0.5f, 1},    {"Horizontal", 1, 0.25f, true, 0.25f, 2},
+        {"Vertical", 0, 0.5f, true, 0.5f, 0},      {"Radial360", 0, 0.25f, true, 0.25f, 3},
         {"Radial360", 0, 0.125f, true, 0.125f, 3}, {"Radial360", 0, 0.25f, false, 0.25f, 0},
-        {"Radial360", 0, 1.0f, true, 1.0f, 0},   {"Radial90", 0, 0.5f, true, 0.5f, 0},
-        {"Radial180", 0, 1.0f, true, 1.0f, 0},   {"Radial180", 0, 0.5f, true, 0.5f, 1},
+        {"Radial360", 0, 1.0f, true, 1.0f, 0},     {"Radial90", 0, 0.5f, true, 0.5f, 0},
+        {"Radial180", 0, 1.0f, true, 1.0f, 0},     {"Radial180", 0, 0.5f, true, 0.5f, 1},
         {"Radial360", 2, 0.0f, true, 0.0f, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.method) + " origin " + std::to_string(k.origin) + " amount " +
                      std::to_string(k.amount) + (k.clockwise ? " cw" : " ccw"));
-        std::string img = std::string(R"({"name": "bar", "rect": {"size": [200, 200]}, "components": [{"type": "Image", "imageType": "Filled", "fillMethod": ")") +
-                          k.method + R"(", "fillOrigin": )" + std::to_string(k.origin) + R"(, "fillAmount": )" +
-                          std::to_string(k.amount) + R"(, "fillClockwise": )" + (k.clockwise ? "true" : "false") +
-                          "}]}";
+        std::string img =
+            std::string(
+                R"({"name": "bar", "rect": {"size": [200, 200]}, "components": [{"type": "Image", "imageType": "Filled", "fillMethod": ")") +
+            k.method + R"(", "fillOrigin": )" + std::to_string(k.origin) + R"(, "fillAmount": )" +
+            std::to_string(k.amount) + R"(, "fillClockwise": )" + (k.clockwise ? "true" : "false") + "}]}";
         GameObject* c = Build(CanvasJson("c", 0, img));
         DrawList l = Draw();
         const DrawCommand* cmd = FirstTriangles(l);
@@ -126,7 +128,8 @@ TEST_F(DrawTest, FilledImagesCoverTheirFractionFromTheirOrigin) {
 
 TEST_F(DrawTest, SpritesComeThroughTheLookupAndSlicedImagesKeepTheirBorders) {
     Sprite frame{"ui/frame", 7, 0, 0, 1, 1, 64, 64, {0.5f, 0.5f}, 16, 16, 16, 16, false};
-    UiSprites::SetLookup([&](std::string_view n) -> const Sprite* { return n == "ui/frame" ? &frame : nullptr; });
+    UiSprites::SetLookup(
+        [&](std::string_view n) -> const Sprite* { return n == "ui/frame" ? &frame : nullptr; });
     GameObject* c = Build(CanvasJson("c", 0, R"(
         {"name": "panel", "rect": {"size": [300, 100]}, "components": [{"type": "Image", "sprite": "ui/frame", "imageType": "Sliced"}]},
         {"name": "icon", "components": [{"type": "Image", "sprite": "ui/frame", "nativeSize": true}]},

@@ -1,10 +1,10 @@
+#include "UiFixture.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/EventTrigger.h"
 #include "ui/GraphicRaycaster.h"
 #include "ui/ScrollRect.h"
 #include "ui/Toggle.h"
-#include "UiFixture.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -22,7 +22,8 @@ struct EventSystemTest : UiFixture {
     int count(int i) { return *counters[size_t(i)]; }
 };
 
-const char* kButton = R"({"name": "%s", "rect": {"size": [300, 120]}, "components": [{"type": "Image"}, {"type": "Button"}],
+const char* kButton =
+    R"({"name": "%s", "rect": {"size": [300, 120]}, "components": [{"type": "Image"}, {"type": "Button"}],
                          "children": [{"name": "label", "components": [{"type": "Text", "text": "OK"}]}]})";
 
 std::string ButtonJson(const std::string& name) {
@@ -79,9 +80,11 @@ TEST_F(EventSystemTest, AReleaseOutsideThePressedButtonIsNoClick) {
 TEST_F(EventSystemTest, DraggingAScrollViewScrollsItAndCancelsTheButtonPress) {
     std::string rows;
     for (int i = 0; i < 10; ++i)
-        rows += std::string(i ? "," : "") + R"({"name": "row)" + std::to_string(i) +
-                R"(", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "pos": [0, )" +
-                std::to_string(-i * 200) + R"(], "size": [400, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+        rows +=
+            std::string(i ? "," : "") + R"({"name": "row)" + std::to_string(i) +
+            R"(", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "pos": [0, )" +
+            std::to_string(-i * 200) +
+            R"(], "size": [400, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
     GameObject* c = Build(CanvasJson("c", 0, R"({"name": "scroll", "rect": {"size": [400, 600]},
         "components": [{"type": "Image"}, {"type": "RectMask2D"}, {"type": "ScrollRect", "content": "scroll/content", "movementType": "Clamped", "inertia": false}],
         "children": [{"name": "content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 2000]},

@@ -1,7 +1,7 @@
+#include "UiFixture.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasScaler.h"
 #include "ui/Image.h"
-#include "UiFixture.h"
 
 using namespace zavrik;
 using namespace zavrik::test;

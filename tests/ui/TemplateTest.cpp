@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "UiFixture.h"
 #include "engine/Log.h"
 #include "test_support/TempDir.h"
 #include "ui/Animator.h"
@@ -8,7 +9,6 @@
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
-#include "UiFixture.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -64,7 +64,8 @@ TEST_F(TemplateTest, LoadCachesParsedFilesAndReportsMissingOrBrokenOnes) {
 }
 
 TEST_F(TemplateTest, CopiesOfARowPointAtTheirOwnPartsAndCarryNoListeners) {
-    GameObject* c = Build(CanvasJson("c", 0, R"({"name": "row", "components": [{"type": "Button", "targetGraphic": "row/bg"},
+    GameObject* c = Build(
+        CanvasJson("c", 0, R"({"name": "row", "components": [{"type": "Button", "targetGraphic": "row/bg"},
         {"type": "ScrollRect", "content": "row/list", "viewport": "row"}, {"type": "Animator", "content": "row/bg"}],
         "children": [{"name": "bg", "components": [{"type": "Image", "color": "#FF0000"}]},
                      {"name": "list", "children": [{"name": "t", "components": [{"type": "Toggle", "graphic": "row/list/t/check"}],
@@ -76,7 +77,8 @@ TEST_F(TemplateTest, CopiesOfARowPointAtTheirOwnPartsAndCarryNoListeners) {
     GameObject* copy = GameObject::Instantiate(*row, c);
     auto* b = copy->GetComponent<Button>();
     EXPECT_EQ(b->targetGraphic.Get(), copy->Find("bg")->GetComponent<Image>());
-    EXPECT_EQ(copy->GetComponent<ScrollRect>()->content.Get(), copy->Find("list")->GetComponent<RectTransform>());
+    EXPECT_EQ(copy->GetComponent<ScrollRect>()->content.Get(),
+              copy->Find("list")->GetComponent<RectTransform>());
     EXPECT_EQ(copy->GetComponent<Animator>()->contentTarget.Get(), copy->Find("bg"));
     EXPECT_EQ(copy->Find("list/t")->GetComponent<Toggle>()->graphic.Get(), copy->Find("list/t/check"));
     EXPECT_EQ(b->onClick.ListenerCount(), 0u);
@@ -86,7 +88,8 @@ TEST_F(TemplateTest, CopiesOfARowPointAtTheirOwnPartsAndCarryNoListeners) {
 }
 
 TEST(AnimatorDataTest, ParseRejectsMalformedControllers) {
-    const char* bad[] = {"[1, 2]", R"({"states": 3})", R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
+    const char* bad[] = {"[1, 2]", R"({"states": 3})",
+                         R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
                          R"({"states": {"Open": {"tracks": [{"keys": [[0]]}]}}})",
                          R"({"states": {"Open": {"events": [{"time": 1}]}}})"};
     for (const char* text : bad) {

@@ -39,9 +39,10 @@ struct UiFixture : ::testing::Test {
 // A screen-space canvas 1080 x 1920 units (scale 1) holding `children`.
 inline std::string CanvasJson(const std::string& name, int order, const std::string& children,
                               const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "components": [{"type": "Canvas", "renderMode": "Camera", "sortingOrder": )" +
-           std::to_string(order) + R"(}, {"type": "GraphicRaycaster"})" + extra + R"(], "children": [)" + children +
-           "]}";
+    return R"({"name": ")" + name +
+           R"(", "components": [{"type": "Canvas", "renderMode": "Camera", "sortingOrder": )" +
+           std::to_string(order) + R"(}, {"type": "GraphicRaycaster"})" + extra + R"(], "children": [)" +
+           children + "]}";
 }
 
 }  // namespace zavrik::test

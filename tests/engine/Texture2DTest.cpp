@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "engine/Bitmap.h"
+#include "engine/Texture2D.h"
 
 using namespace zavrik;
 
 namespace {
 
-Bitmap Gradient(int w, int h) {
-    Bitmap img = Bitmap::Filled(w, h, 0, 0, 0);
+Texture2D Gradient(int w, int h) {
+    Texture2D img = Texture2D::Filled(w, h, 0, 0, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &img.rgba[size_t(y * w + x) * 4];
@@ -23,25 +23,25 @@ Bitmap Gradient(int w, int h) {
 
 }  // namespace
 
-TEST(Bitmap, PngKeepsEveryPixelIncludingAlpha) {
-    Bitmap src = Gradient(37, 21);  // odd sizes catch row-stride mistakes
+TEST(Texture2D, PngKeepsEveryPixelIncludingAlpha) {
+    Texture2D src = Gradient(37, 21);  // odd sizes catch row-stride mistakes
     auto png = src.EncodePng();
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->substr(0, 4), "\x89PNG");
-    auto back = Bitmap::Decode(*png);
+    auto back = Texture2D::Decode(*png);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->width, 37);
     EXPECT_EQ(back->height, 21);
     EXPECT_EQ(back->rgba, src.rgba);
 }
 
-TEST(Bitmap, JpegIsCloseAndOpaque) {
-    Bitmap src = Bitmap::Filled(16, 8, 200, 40, 90, 10);
+TEST(Texture2D, JpegIsCloseAndOpaque) {
+    Texture2D src = Texture2D::Filled(16, 8, 200, 40, 90, 10);
     auto jpg = src.EncodeJpeg(95);
     ASSERT_TRUE(jpg.has_value());
     EXPECT_EQ(uint8_t((*jpg)[0]), 0xFF);
     EXPECT_EQ(uint8_t((*jpg)[1]), 0xD8);
-    auto back = Bitmap::Decode(*jpg);
+    auto back = Texture2D::Decode(*jpg);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->width, 16);
     ASSERT_EQ(back->height, 8);
@@ -53,8 +53,8 @@ TEST(Bitmap, JpegIsCloseAndOpaque) {
     }
 }
 
-TEST(Bitmap, BadBytesDecodeToNone) {
-    std::string png = *Bitmap::Filled(4, 4, 1, 2, 3).EncodePng();
+TEST(Texture2D, BadBytesDecodeToNone) {
+    std::string png = *Texture2D::Filled(4, 4, 1, 2, 3).EncodePng();
     std::string huge = png;
     // IHDR width and height (big-endian, right after the 8-byte signature and the chunk header).
     huge.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8));  // 100000 x 100000
@@ -69,13 +69,13 @@ TEST(Bitmap, BadBytesDecodeToNone) {
              std::string(16, '\x7f')},
         {"absurd size", huge},
     };
-    for (auto& [what, bytes] : cases) EXPECT_FALSE(Bitmap::Decode(bytes).has_value()) << what;
+    for (auto& [what, bytes] : cases) EXPECT_FALSE(Texture2D::Decode(bytes).has_value()) << what;
 }
 
-TEST(Bitmap, InvalidImagesDoNotEncode) {
-    Bitmap wrongSize = Bitmap::Filled(4, 4, 0, 0, 0);
+TEST(Texture2D, InvalidImagesDoNotEncode) {
+    Texture2D wrongSize = Texture2D::Filled(4, 4, 0, 0, 0);
     wrongSize.rgba.pop_back();
-    const Bitmap cases[] = {Bitmap{}, Bitmap::Filled(0, 5, 0, 0, 0), wrongSize};
+    const Texture2D cases[] = {Texture2D{}, Texture2D::Filled(0, 5, 0, 0, 0), wrongSize};
     for (auto& img : cases) {
         EXPECT_FALSE(img.IsValid());
         EXPECT_FALSE(img.EncodePng().has_value());

@@ -1,4 +1,4 @@
-#include "engine/Bitmap.h"
+#include "engine/Texture2D.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -28,8 +28,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-Bitmap Bitmap::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    Bitmap img;
+Texture2D Texture2D::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Texture2D img;
     img.width = std::max(width, 0);
     img.height = std::max(height, 0);
     img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
@@ -42,12 +42,12 @@ Bitmap Bitmap::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, ui
     return img;
 }
 
-bool Bitmap::IsValid() const {
+bool Texture2D::IsValid() const {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     return rgba.size() == size_t(width) * size_t(height) * 4;
 }
 
-std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
+std::optional<Texture2D> Texture2D::Decode(std::string_view bytes) {
     // stb_image also guesses formats without a signature (TGA); only real PNG and JPEG data is taken.
     if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return std::nullopt;
     if (bytes.size() > size_t(INT_MAX)) return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels) return std::nullopt;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) return std::nullopt;
-    Bitmap img;
+    Texture2D img;
     img.width = w;
     img.height = h;
     img.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
@@ -66,7 +66,7 @@ std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
     return img;
 }
 
-std::optional<std::string> Bitmap::EncodePng() const {
+std::optional<std::string> Texture2D::EncodePng() const {
     if (!IsValid()) return std::nullopt;
     std::string out;
     if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba.data(), width * 4))
@@ -74,7 +74,7 @@ std::optional<std::string> Bitmap::EncodePng() const {
     return out;
 }
 
-std::optional<std::string> Bitmap::EncodeJpeg(int quality) const {
+std::optional<std::string> Texture2D::EncodeJpeg(int quality) const {
     if (!IsValid()) return std::nullopt;
     std::string out;
     if (!stbi_write_jpg_to_func(AppendBytes, &out, width, height, 4, rgba.data(),
