@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/NimbLanguage.h"
+
 namespace zavrik::detail {
 
 std::string FormatComposite(std::string_view pattern, const std::vector<FormatArg>& args) {
@@ -84,6 +86,13 @@ std::string CountDownText(int64_t s, NimbCountDownType type, bool autoChangeType
         }
     }
     return {};
+}
+
+std::string DayWord(const char* term) {
+    std::string s = NimbLanguage::GetLanguageTranslation(term);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
 }
 
 }  // namespace zavrik::detail
