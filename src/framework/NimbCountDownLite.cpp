@@ -5,7 +5,6 @@
 
 #include "engine/Time.h"
 #include "framework/detail/CountDownFormat.h"
-#include "framework/detail/Translate.h"
 #include "ui/Selectable.h"
 
 namespace zavrik {
@@ -134,8 +133,7 @@ void NimbCountDownLite::ShowTime() {
     if (formatMin.empty()) ChoosePatterns();
     detail::CountDownPatterns p{formatDay, formatHour, formatMin};
     std::string text = detail::CountDownText(seconds, typeCountDown, autoChangeType, p,
-                                             detail::ToLowerAscii(detail::Translate("DAY")),
-                                             detail::ToLowerAscii(detail::Translate("DAYS")));
+                                             detail::DayWord("DAY"), detail::DayWord("DAYS"));
     if (timeShowSpecial > 0 && !isShowSpecial && seconds <= timeShowSpecial) {
         SetLabelColor(colorSpecial);
         isShowSpecial = true;

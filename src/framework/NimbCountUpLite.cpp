@@ -5,7 +5,6 @@
 
 #include "engine/Time.h"
 #include "framework/detail/CountDownFormat.h"
-#include "framework/detail/Translate.h"
 #include "ui/Selectable.h"
 
 namespace zavrik {
@@ -55,8 +54,7 @@ void NimbCountUpLite::StopCountUp() {
 void NimbCountUpLite::ShowTime() {
     static const detail::CountDownPatterns colon = detail::CountDownPatterns::Make(false);
     std::string text = detail::CountDownText(seconds, typeCountDown, autoChangeType, colon,
-                                             detail::ToLowerAscii(detail::Translate("DAY")),
-                                             detail::ToLowerAscii(detail::Translate("DAYS")));
+                                             detail::DayWord("DAY"), detail::DayWord("DAYS"));
     if (showSecondText) text += "s";
     if (Text* t = txtCountDown.Get()) t->SetText(std::move(text));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/NimbLanguage.h"
+
 namespace zavrik::detail {
 
 std::string FormatComposite(std::string_view pattern, const std::vector<FormatArg>& args) {
@@ -26,10 +28,10 @@ std::string FormatComposite(std::string_view pattern, const std::vector<FormatAr
             out.append(pattern.substr(i));
             break;
         }
-        std::string_view spec = pattern.substr(i + 1, close - i - 1);
-        std::string_view index = spec.substr(0, spec.find(':'));
+        std::string_view field = pattern.substr(i + 1, close - i - 1);
+        std::string_view index = field.substr(0, field.find(':'));
         std::string_view fmt =
-            spec.size() > index.size() ? spec.substr(index.size() + 1) : std::string_view{};
+            field.size() > index.size() ? field.substr(index.size() + 1) : std::string_view{};
         size_t n = 0;
         auto [p, ec] = std::from_chars(index.data(), index.data() + index.size(), n);
         if (ec != std::errc() || p != index.data() + index.size() || n >= args.size()) {
@@ -84,6 +86,13 @@ std::string CountDownText(int64_t s, NimbCountDownType type, bool autoChangeType
         }
     }
     return {};
+}
+
+std::string DayWord(const char* term) {
+    std::string s = NimbLanguage::GetLanguageTranslation(term);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
 }
 
 }  // namespace zavrik::detail

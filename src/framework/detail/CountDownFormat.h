@@ -36,4 +36,7 @@ std::string CountDownText(int64_t seconds, NimbCountDownType type, bool autoChan
                           const CountDownPatterns& patterns, std::string_view dayWord,
                           std::string_view daysWord);
 
+// The lower-cased translation of "DAY" or "DAYS" in the current language.
+std::string DayWord(const char* term);
+
 }  // namespace zavrik::detail

@@ -3,7 +3,7 @@
 #include "WidgetFixture.h"
 #include "framework/NimbCountDownLite.h"
 #include "framework/NimbCountUpLite.h"
-#include "framework/detail/Translate.h"
+#include "framework/NimbLanguage.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -115,8 +115,10 @@ TEST_F(CountDownLiteTest, SpecialColourSwitchesOnceAndSetSecondsRestoresIt) {
 }
 
 TEST_F(CountDownLiteTest, FormatsThroughTheWidget) {
-    detail::SetTranslator(
-        [](std::string_view term) { return term == "DAY" ? std::string("Tag") : std::string("Tage"); });
+    std::string error;
+    ASSERT_TRUE(NimbLanguage::LoadTable("de", R"({"terms": {"DAY": "Tag", "DAYS": "Tage"}})", error))
+        << error;
+    ASSERT_TRUE(NimbLanguage::SetLanguage("de"));
     Make([](NimbCountDownLite& c) {
         c.typeCountDown = NimbCountDownType::HOURS;
         c.autoChangeType = true;
@@ -129,7 +131,9 @@ TEST_F(CountDownLiteTest, FormatsThroughTheWidget) {
     EXPECT_EQ(label->text, "01 tag, 01h 01m 01s");
     cd->SetSeconds(2 * 86400);
     EXPECT_EQ(label->text, "02 tage, 00h 00m 00s");
-    detail::SetTranslator(nullptr);
+    NimbLanguage::Reset();
+    cd->SetSeconds(86400);
+    EXPECT_EQ(label->text, "01 day, 00h 00m 00s") << "English shows the term itself, lower-cased";
     cd->typeCountDown = NimbCountDownType::SECONDS;
     cd->autoChangeType = false;
     cd->showSecondText = true;

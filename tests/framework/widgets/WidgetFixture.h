@@ -7,6 +7,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/World.h"
+#include "framework/NimbLanguage.h"
 #include "ui/Text.h"
 
 namespace zavrik::test {
@@ -20,7 +21,10 @@ struct WidgetFixture : ::testing::Test {
         world.camera().screenSize = {1080, 1920};
         SetClock(&clock);
     }
-    ~WidgetFixture() override { SetClock(nullptr); }
+    ~WidgetFixture() override {
+        SetClock(nullptr);
+        NimbLanguage::Reset();
+    }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Step(dt);
