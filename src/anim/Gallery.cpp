@@ -10,7 +10,9 @@ namespace {
 const char* const kSpeciesClips[] = {"Idle", "Run", "Attack", "Die"};
 const char* const kBossClips[] = {"Idle", "Appear", "Run", "PreAttack", "Attack", "Stun", "Die"};
 
-constexpr float kCaptionShare = 0.16f;  // of a cell's height, when captions are on
+constexpr float kCaptionShare = 0.2f;  // of a cell's height, when captions are on
+constexpr float kGlyphWidth = 0.62f;   // rough advance of a caption glyph, in font sizes
+constexpr float kSmallestFont = 6.0f;
 constexpr float kMargin = 0.06f;
 
 Color CellBackground(int group) {
@@ -19,6 +21,26 @@ Color CellBackground(int group) {
     return kTones[size_t(group) % std::size(kTones)];
 }
 }  // namespace
+
+// Two short lines under the model: its name (or look) and the clip with the variant. Each line is
+// shrunk to fit the cell's width and left out when it would be too small to read.
+void Gallery::AddCaption(DrawList& list, int32_t layer, const Cell& c, float band) {
+    const std::string lines[2] = {c.model->name,
+                                  c.clip + (c.grey ? " grey" : " " + std::to_string(c.variant))};
+    float lineH = band / 2;
+    for (int i = 0; i < 2; ++i) {
+        float fit = c.w * 0.94f / (kGlyphWidth * float(std::max<size_t>(1, lines[i].size())));
+        float size = std::min({13.0f, lineH * 0.9f, fit});
+        if (size < kSmallestFont) continue;
+        TextRun t;
+        t.text = lines[i];
+        t.fontSize = size;
+        t.color = Color(0.25f, 0.25f, 0.3f);
+        t.x = c.x, t.width = c.w, t.height = lineH;
+        t.y = c.y + c.h - band - c.h * kMargin * 0.5f + lineH * float(i);
+        list.AddText(layer, 2, std::move(t));
+    }
+}
 
 Gallery::Gallery(const ModelLibrary& library, GalleryOptions options) : options_(options) {
     for (int id : library.SpeciesIds()) {
@@ -81,13 +103,22 @@ void Gallery::Layout(Vec2 screen) {
     if (n == 0 || screen.x <= 0 || screen.y <= 0) return;
     // Cells a little wider than tall suit the models; pick the column count that draws them largest.
     const float aspect = 1.15f;
-    float best = -1;
-    for (int cols = 1; cols <= n; ++cols) {
+    auto sizeFor = [&](int cols) {
         int rows = (n + cols - 1) / cols;
-        float w = screen.x / float(cols), h = screen.y / float(rows);
-        float size = std::min(w / aspect, h);
-        if (size > best) best = size, columns_ = cols, rows_ = rows;
+        return std::min(screen.x / float(cols) / aspect, screen.y / float(rows));
+    };
+    float best = -1;
+    for (int cols = 1; cols <= n; ++cols)
+        if (sizeFor(cols) > best) best = sizeFor(cols), columns_ = cols;
+    // Rows that hold whole groups of clips read better; take such a grid when it costs little.
+    for (int group : {12, 8, 4}) {
+        int cols = std::max(group, (columns_ + group / 2) / group * group);
+        if (cols <= n && sizeFor(cols) >= 0.85f * best) {
+            columns_ = cols;
+            break;
+        }
     }
+    rows_ = (n + columns_ - 1) / columns_;
     float w = screen.x / float(columns_), h = screen.y / float(rows_);
     for (int i = 0; i < n; ++i) {
         Cell& c = cells_[size_t(i)];
@@ -122,14 +153,7 @@ void Gallery::Draw(DrawList& list, Vec2 screen, int32_t layer) {
             cmd.clip = true;
             cmd.clipX = c.x, cmd.clipY = c.y, cmd.clipW = c.w, cmd.clipH = c.h;
         }
-        if (options_.labels && caption >= 7) {
-            TextRun t;
-            t.text = c.model->name + " " + c.clip + (c.grey ? " grey" : " " + std::to_string(c.variant));
-            t.fontSize = std::min(14.0f, caption * 0.8f);
-            t.color = Color(0.25f, 0.25f, 0.3f);
-            t.x = c.x, t.y = c.y + c.h - caption - c.h * kMargin * 0.5f, t.width = c.w, t.height = caption;
-            list.AddText(layer, 2, std::move(t));
-        }
+        if (options_.labels) AddCaption(list, layer, c, caption);
     }
 }
 

@@ -15,7 +15,7 @@ namespace zavrik::anim {
 struct GalleryOptions {
     bool specialLooks = true;  // each species in each special look (Idle, variant 0)
     bool greyLook = true;      // each species grey (Idle), as the locked showcase draws it
-    bool labels = true;        // a caption under each cell (model, clip, variant)
+    bool labels = true;        // a caption under each cell (model; clip and variant), when it fits
     float holdSeconds = 0.8f;  // one-shot clips restart after holding their last pose this long
 };
 
@@ -51,6 +51,7 @@ class Gallery {
   private:
     void AddCell(const Model* model, const std::string& clip, int variant, bool grey);
     void Layout(Vec2 screen);
+    static void AddCaption(DrawList& list, int32_t layer, const Cell& c, float band);
 
     GalleryOptions options_;
     std::vector<Cell> cells_;

@@ -26,10 +26,12 @@ std::string MissingClip(const RigData& rig, const char* const* names, size_t cou
     return {};
 }
 
-// Samples the clips of `names` (every clip when empty) and collects the posed model's box.
-Bounds SampleBounds(const Model& model, const std::vector<std::string>& names) {
+// Samples the clips of `names` (every clip when empty) and collects the posed model's box, with or
+// without the look's overlays (a glow around the model should not shrink it in a layout).
+Bounds SampleBounds(const Model& model, const std::vector<std::string>& names, bool overlays) {
     Skeleton sk(model.rig);
-    for (const auto& [slot, att] : model.overlays) sk.SetSetupAttachment(slot, att);
+    if (overlays)
+        for (const auto& [slot, att] : model.overlays) sk.SetSetupAttachment(slot, att);
     AnimationState st(model.rig);
     st.defaultMix = 0;
     Bounds b;
@@ -49,8 +51,8 @@ Bounds SampleBounds(const Model& model, const std::vector<std::string>& names) {
 }
 
 void FinishModel(Model& m) {
-    m.reference = SampleBounds(m, {"Idle", "Run"});
-    m.extent = SampleBounds(m, {});
+    m.reference = SampleBounds(m, {"Idle", "Run"}, false);
+    m.extent = SampleBounds(m, {}, true);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct Model {
     std::shared_ptr<const std::vector<Variant>> variants;       // null: the rig's own variants
     std::vector<std::pair<std::string, std::string>> overlays;  // slot -> attachment shown by this look
     std::string overlayClip;                                    // looped on track 1 (empty: none)
-    Bounds reference;  // model-space box that holds the model in Idle and Run (layout)
-    Bounds extent;     // model-space box that holds the model in every clip (culling)
+    Bounds reference;  // model-space box that holds the model in Idle and Run, without overlays (layout)
+    Bounds extent;     // model-space box that holds the model in every clip, overlays included (culling)
     float speed() const { return rig->speed; }
 };
 

@@ -57,11 +57,13 @@ Rgba Sample(const Image& t, float u, float v) {
 Image SoftRaster::Render(DrawList& list, int width, int height, Color bg) const {
     list.Sort();
     std::vector<float> px(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) px[i * 3] = bg.r, px[i * 3 + 1] = bg.g, px[i * 3 + 2] = bg.b;
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
+        px[i * 3] = bg.r, px[i * 3 + 1] = bg.g, px[i * 3 + 2] = bg.b;
 
     for (const DrawCommand& cmd : list.commands) {
         if (cmd.kind != DrawCommand::Kind::Triangles) continue;
-        const Image* tex = (cmd.texture > 0 && cmd.texture <= textures_.size()) ? &textures_[cmd.texture - 1] : nullptr;
+        const Image* tex =
+            (cmd.texture > 0 && cmd.texture <= textures_.size()) ? &textures_[cmd.texture - 1] : nullptr;
         int cx0 = 0, cy0 = 0, cx1 = width, cy1 = height;
         if (cmd.clip) {
             cx0 = std::max(0, int(std::floor(cmd.clipX)));
@@ -73,7 +75,8 @@ Image SoftRaster::Render(DrawList& list, int width, int height, Color bg) const 
             const Vertex& a = list.vertices[list.indices[i]];
             const Vertex& b = list.vertices[list.indices[i + 1]];
             const Vertex& c = list.vertices[list.indices[i + 2]];
-            float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
+            float area =
+                (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
             if (std::fabs(area) < 1e-8f) continue;
             int x0 = std::max(cx0, int(std::floor(std::min({a.pos.x, b.pos.x, c.pos.x}))));
             int x1 = std::min(cx1 - 1, int(std::ceil(std::max({a.pos.x, b.pos.x, c.pos.x}))));
@@ -109,10 +112,16 @@ Image SoftRaster::Render(DrawList& list, int width, int height, Color bg) const 
     out.height = height;
     out.rgba.resize(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-        for (int k = 0; k < 3; ++k) out.rgba[i * 4 + size_t(k)] = uint8_t(std::clamp(px[i * 3 + size_t(k)], 0.0f, 1.0f) * 255 + 0.5f);
+        for (int k = 0; k < 3; ++k)
+            out.rgba[i * 4 + size_t(k)] = uint8_t(std::clamp(px[i * 3 + size_t(k)], 0.0f, 1.0f) * 255 + 0.5f);
         out.rgba[i * 4 + 3] = 255;
     }
     return out;
+}
+
+void SoftRaster::Present(const DrawList& list) {
+    DrawList copy = list;
+    last_ = Render(copy, width_, height_, Color(0.98f, 0.97f, 0.94f));
 }
 
 bool SoftRaster::WritePng(const Image& img, const std::string& path) {

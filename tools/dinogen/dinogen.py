@@ -83,6 +83,11 @@ def main():
     with open(os.path.join(MODELS, "models.json"), "w") as f:
         f.write(rigkit.dumps(index) + "\n")
 
+    # Rasterised at 1.5 pixels per model unit so that enlarged models (level-max, the boss, high-DPI
+    # screens) stay crisp; the rigs place sprites by texture coordinates, so the scale is free.
+    with open(os.path.join(ART, "sprites.json"), "w") as f:
+        f.write('{"*": {"scale": 1.5}}\n')
+
     wanted = {name + ".svg" for name in svgs}
     for old in os.listdir(ART):
         if old.endswith(".svg") and old not in wanted:

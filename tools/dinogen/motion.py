@@ -22,7 +22,7 @@ class Body:
     """
 
     def __init__(self, legs=(), arms=(), tail=(), neck=(), head="head", jaw="jaw", stride=28.0, bob=6.0,
-                 run_time=0.5, attack="bite", flyer=False, wings=(), extras=None):
+                 run_time=0.5, attack="bite", flyer=False, wings=(), extras=None, die_top=None, die_neck=()):
         self.legs = list(legs)
         self.arms = list(arms)
         self.tail = list(tail)
@@ -36,6 +36,41 @@ class Body:
         self.flyer = flyer
         self.wings = list(wings)
         self.extras = extras or {}
+        self.die_top = die_top      # height that rests on the ground when it lies on its back (default: its top)
+        self.die_neck = list(die_neck)  # neck bends when it lies on its back (long necks lie along the ground)
+
+
+def _rot(p, deg):
+    a = math.radians(deg)
+    c, s = math.cos(a), math.sin(a)
+    return p[0] * c - p[1] * s, p[0] * s + p[1] * c
+
+
+def ground_lift(rig, body_rot, legs):
+    """How far the body must rise at time t so that no foot goes below the ground, given the body's
+    rotation and each leg's rotation and lift as functions of time (forward kinematics of the setup
+    geometry). `legs`: [(bone, rot_fn, lift_fn)]."""
+    bx, by = rig.world("body")
+    data = []
+    for bone, rot_fn, lift_fn in legs:
+        hx, hy = rig.world(bone)
+        pts = [(x - hx, y - hy) for x, y in rig.points.get(bone, [])]
+        data.append(((hx - bx, hy - by), pts, rot_fn, lift_fn))
+
+    def lift(t):
+        lowest = None
+        phi = body_rot(t)
+        for (hx, hy), pts, rot_fn, lift_fn in data:
+            th = rot_fn(t)
+            ly = lift_fn(t) if lift_fn else 0.0
+            for p in pts:
+                q = _rot(p, th)
+                w = _rot((hx + q[0], hy + ly + q[1]), phi)
+                y = by + w[1]
+                lowest = y if lowest is None else min(lowest, y)
+        return 0.0 if lowest is None else max(0.0, -lowest)
+
+    return lift
 
 
 def idle(rig, body, duration=1.6):
@@ -84,8 +119,14 @@ def run(rig, body):
             a.sway(t, 4 + 3 * i, 1, -0.15 * i)
         a.sway(body.head, 4, 1, 0.1, offset=-4)
     else:
-        a.fn("body", "translate", lambda t: (0, body.bob * abs(math.sin(2 * math.pi * t / d))), samples=8)
-        a.sway("body", 2.0, 2, 0.1, offset=-4)
+        lean = lambda t: -4 + 2.0 * math.sin(2 * math.pi * (2 * t / d + 0.1))
+        swings = [(leg, (lambda t, ph=ph: body.stride * math.sin(2 * math.pi * (t / d + ph + 0.25))), None)
+                  for leg, ph in body.legs]
+        lift = ground_lift(rig, lean, swings)
+        # The supporting foot stays on the ground; a little spring on top keeps the run bouncy.
+        a.fn("body", "translate", lambda t: (0, lift(t) + 0.35 * body.bob * abs(math.sin(2 * math.pi * t / d))),
+             samples=16)
+        a.fn("body", "rotate", lean, samples=16)
         for leg, ph in body.legs:
             a.sway(leg, body.stride, 1, ph + 0.25)
         for arm, ph in body.arms:
@@ -136,6 +177,26 @@ def attack(rig, body):
         a.rot(body.head, [(0, 0), (0.22, 6), (0.4, -6), (d, 0, "easeInOut")])
         a.rot(body.jaw, [(0, 0), (0.22, -14), (0.45, -4), (d, 0)])
         a.event(0.4, "bite")
+    elif style == "charge":
+        # The boss's charge: a low, driving run, head down and jaws open (looped while it charges).
+        d = 0.44
+        a = rig.anim("Attack", d, True)
+        lean = lambda t: -12 + 2.5 * math.sin(2 * math.pi * (2 * t / d + 0.1))
+        swings = [(leg, (lambda t, ph=ph: (body.stride + 8) * math.sin(2 * math.pi * (t / d + ph + 0.25))), None)
+                  for leg, ph in body.legs]
+        lift = ground_lift(rig, lean, swings)
+        a.fn("body", "translate", lambda t: (0, lift(t) + 5 * abs(math.sin(2 * math.pi * t / d))), samples=16)
+        a.fn("body", "rotate", lean, samples=16)
+        for leg, ph in body.legs:
+            a.sway(leg, body.stride + 8, 1, ph + 0.25)
+        for arm, ph in body.arms:
+            a.sway(arm, 14, 1, ph + 0.25, offset=-30)
+        for i, t in enumerate(body.tail):
+            a.sway(t, 4 + 2 * i, 2, -0.1 * i, offset=-6 if i == 0 else 2)
+        a.sway(body.head, 3, 2, 0.2, offset=-10)
+        a.fn(body.jaw, "rotate", lambda t: -22 - 4 * math.sin(4 * math.pi * t / d))
+        a.event(0, "step").event(d / 2, "step")
+        return a
     else:  # peck (flyer)
         d = 0.5
         a = rig.anim("Attack", d, False)
@@ -160,7 +221,7 @@ def die(rig, body, slot_colors):
     d = 1.3
     a = rig.anim("Die", d, False)
     _, by = rig.world("body")
-    _, _, _, y1 = rig.extent()
+    y1 = body.die_top if body.die_top is not None else rig.extent()[3]
     rest = (y1 - by) - by  # lift of the body pivot so that, upside down, the model's top rests on the ground
     a.move("body", [(0, 0, 0), (0.16, -6, 26, "easeOut"), (0.5, -8, rest, "easeIn"), (0.6, -8, rest + 10, "easeOut"),
                     (0.7, -8, rest, "easeIn"), (d, -8, rest)])
@@ -172,7 +233,10 @@ def die(rig, body, slot_colors):
     for arm, ph in body.arms:
         a.rot(arm, [(0, 0), (0.5, -20), (0.8, 25), (0.95, 5), (1.1, 20), (d, 15)])
     for w, ph in body.wings:
-        a.rot(w, [(0, 0), (0.3, 35), (0.6, -20), (0.9, 10), (d, 5)])
+        # Wings fold back along the body as it falls.
+        a.rot(w, [(0, 0), (0.2, -25), (0.55, 78, "easeOut"), (0.8, 70), (0.95, 80), (d, 76)])
+    for n, ang in zip(body.neck, body.die_neck):
+        a.rot(n, [(0, 0), (0.3, ang * 0.3), (0.55, ang * 1.1, "easeOut"), (0.7, ang), (d, ang)])
     for i, t in enumerate(body.tail):
         a.rot(t, [(0, 0), (0.3, 12 + 4 * i), (0.62, -16 - 6 * i, "easeOut"), (0.9, 6), (d, 0, "easeInOut")])
     a.rot(body.head, [(0, 0), (0.16, 12), (0.55, -12), (d, -8)])
@@ -194,16 +258,69 @@ def glow(rig):
     a.fn("aura", "scale", lambda t: (1 + 0.07 * math.sin(2 * math.pi * t / d), 1 + 0.07 * math.sin(2 * math.pi * t / d)))
     for i in range(3):
         b = f"sparkle{i + 1}"
-        t0 = i * d / 3
-        keys = []
-        for k, (dt, s) in enumerate([(0, 0.0), (0.25, 1.0), (0.5, 0.0)]):
-            keys.append((t0 + dt, s))
-        ks = [(0, 0, 0)]
-        for t, s in keys:
-            ks.append((t, s, s, "easeInOut"))
-        ks.append((d, 0, 0))
-        # Keys must be in time order and unique at the ends.
-        ks = sorted({round(k[0], 4): k for k in ks}.values(), key=lambda k: k[0])
-        a.scale(b, ks)
+        t0 = 0.05 + i * 0.6
+        a.scale(b, [(0, 0, 0), (t0, 0, 0), (t0 + 0.35, 1, 1, "easeInOut"), (t0 + 0.7, 0, 0, "easeInOut"), (d, 0, 0)])
         a.rot(b, [(0, 0), (d, 180)])
     return a
+
+
+def boss_clips(rig, body):
+    """The boss's own clips: Appear (a roar on arrival), PreAttack (crouching and pawing the ground while
+    it aims) and Stun (dizzy, stars circling its head)."""
+    d = 1.4
+    a = rig.anim("Appear", d, False)
+    a.rot("body", [(0, 0), (0.3, 10, "easeOut"), (0.55, 14), (0.95, 14), (1.1, -6, "easeIn"), (1.25, 2, "easeOut"),
+                   (d, 0, "easeInOut")])
+    a.move("body", [(0, 0, 0), (0.3, -6, 10, "easeOut"), (0.95, -6, 12), (1.1, 4, -6, "easeIn"), (1.25, 0, 2),
+                    (d, 0, 0, "easeInOut")])
+    a.rot(body.head, [(0, 0), (0.3, 12, "easeOut"), (0.55, 20), (0.95, 18), (1.1, -8, "easeIn"), (d, 0, "easeInOut")])
+    a.rot(body.jaw, [(0, 0), (0.3, -10), (0.5, -40, "easeOut"), (0.95, -38), (1.1, -4, "easeIn"), (d, 0)])
+    for arm, ph in body.arms:
+        a.rot(arm, [(0, 0), (0.4, 40, "easeOut"), (0.95, 36), (1.15, -10, "easeIn"), (d, 0)])
+    for i, t in enumerate(body.tail):
+        a.rot(t, [(0, 0), (0.45, -8 - 4 * i, "easeOut"), (0.95, -6 - 4 * i), (1.15, 8, "easeIn"), (d, 0, "easeInOut")])
+    # A shiver through the roar.
+    a.fn("spikes", "rotate", lambda t: 3 * math.sin(2 * math.pi * t * 9) if 0.45 < t < 0.95 else 0.0, samples=28)
+    a.event(0.5, "roar").event(1.1, "stomp")
+
+    d = 0.8
+    a = rig.anim("PreAttack", d, True)
+    a.fn("body", "translate", lambda t: (-4, -12 + 2 * math.sin(2 * math.pi * t / d)))
+    a.sway("body", 2, 1, 0, offset=-10)
+    legs = body.legs
+    if legs:
+        # Pawing the ground with the near foot, the far foot braced.
+        a.fn(legs[0][0], "rotate", lambda t: -14 + 22 * max(0.0, math.sin(2 * math.pi * t / d)))
+        a.fn(legs[0][0], "translate", lambda t: (0, 12 + 6 * max(0.0, math.sin(2 * math.pi * t / d))))
+        for leg, _ in legs[1:]:
+            a.rot(leg, [(0, 14), (d, 14)])
+            a.move(leg, [(0, 0, 12), (d, 0, 12)])
+    for arm, ph in body.arms:
+        a.sway(arm, 8, 2, ph, offset=-20)
+    for i, t in enumerate(body.tail):
+        a.sway(t, 3 + 2 * i, 1, -0.1 * i, offset=-8)
+    a.sway(body.head, 3, 2, 0.1, offset=-12)
+    a.fn(body.jaw, "rotate", lambda t: -10 - 6 * (0.5 - 0.5 * math.cos(4 * math.pi * t / d)))
+    a.color("eye", [(0, "#ffffff"), (d / 2, "#ffb0a0", "easeInOut"), (d, "#ffffff", "easeInOut")])
+    a.event(0.2, "snort")
+
+    d = 1.2
+    a = rig.anim("Stun", d, True)
+    a.sway("body", 5, 1, 0)
+    a.bob("body", 3, 0, 1, 0.25, oy=-4)
+    a.sway(body.head, 10, 1, 0.2, offset=-6)
+    a.fn(body.jaw, "rotate", lambda t: -14 - 4 * math.sin(2 * math.pi * t / d))
+    for arm, ph in body.arms:
+        a.sway(arm, 12, 1, ph, offset=-28)
+    for i, t in enumerate(body.tail):
+        a.sway(t, 4 + 3 * i, 1, -0.12 * i, offset=6)
+    for leg, ph in body.legs:
+        a.sway(leg, 4, 1, ph)
+    a.attach("eye", [(0, f"{rig.key}_eye_dizzy")])
+    for i in range(3):
+        slot = f"star{i + 1}"
+        ph = i / 3.0
+        a.attach(slot, [(0, "star")])
+        a.fn(slot, "translate", lambda t, ph=ph: (64 * math.cos(2 * math.pi * (t / d + ph)),
+                                                  16 * math.sin(2 * math.pi * (t / d + ph))), samples=12)
+        a.fn(slot, "rotate", lambda t: 360.0 * t / d, samples=4)

@@ -160,6 +160,7 @@ class Rig:
         self.variants = []
         self.anims = []
         self.geometry = []        # model-space boxes of visible setup parts (for layout math)
+        self.points = {}          # bone -> outline sample points of the parts it carries (setup pose)
 
     # Bones are placed by their world position in the setup pose (no setup rotation).
     def bone(self, name, parent, x, y, length=0.0):
@@ -201,6 +202,8 @@ class Rig:
                                   min(box[2], mb[2] + 1), min(box[3], mb[3] + 1)))
         top, bottom = gradient or ("#f2f2f2", "#b4b4b4")
         self.svgs[sprite] = sk.render_svg(shapes, box, mask=mask, clip=clip, top=top, bottom=bottom)
+        if visible and mesh is None:
+            self.points.setdefault(bone, []).extend(p for sh in shapes for p in sh.pts)
         self._slot(slot, bone, tint, color)
         self._place(slot, bone, att, f"{ATLAS}/{sprite}", box, mesh, visible)
         return self
@@ -290,7 +293,8 @@ class Rig:
         return [[chain[k], round(w, 3)], [chain[k + 1], round(1 - w, 3)]]
 
     def variant(self, name, **tints):
-        self.variants.append({"name": name, "tints": {k: hexc(v) for k, v in tints.items()}})
+        used = {s.get("tint") for s in self.slots}
+        self.variants.append({"name": name, "tints": {k: hexc(v) for k, v in tints.items() if k in used}})
         return self
 
     def anim(self, name, duration, loop):

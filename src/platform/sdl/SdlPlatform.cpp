@@ -47,6 +47,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const platform::RunOptions& opt
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Drawing in software: present the window surface directly instead of through a GL context
+    // (which would load the whole GL driver for nothing: about 80 MB with Mesa).
+    if (options.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         return fail(std::string("SDL video cannot start: ") + SDL_GetError());
     }
