@@ -8,6 +8,7 @@
 #include "framework/NimbNotifyController.h"
 #include "framework/NimbNotifyItem.h"
 #include "framework/NimbNotifyMessage.h"
+#include "framework/NimbWidgetTemplates.h"
 
 namespace zavrik {
 using nlohmann::json;
@@ -81,6 +82,7 @@ void RegisterFrameworkTemplates() {
     static bool done = false;
     if (done) return;
     done = true;
+    NimbWidgetTemplates::Register();  // counters, bars, news line and support behaviours
     RegisterLayerClass<NimbLayer>("NimbLayer");
     RegisterLayerClass<LPopup>("LPopup");
 
@@ -155,7 +157,11 @@ void RegisterFrameworkTemplates() {
                 if (!content.empty()) n->content = Ref<GameObject>(ctx.Resolve(content, "content"));
                 if (!rectMain.empty())
                     n->rectMain = Ref<RectTransform>(EnsureRect(ctx.Resolve(rectMain, "rectMain")));
-                if (!textRun.empty()) n->goTextRun = Ref<GameObject>(ctx.Resolve(textRun, "goTextRun"));
+                if (!textRun.empty()) {
+                    GameObject* g = ctx.Resolve(textRun, "goTextRun");
+                    n->goTextRun = Ref<GameObject>(g);
+                    n->nimbTextRun = Ref<NimbTextRun>(g->GetComponentInChildren<NimbTextRun>(true));
+                }
             });
             return n;
         });

@@ -18,7 +18,7 @@
 
 namespace zavrik {
 
-// Registers the framework's own types (idempotent; the controllers call it).
+// Registers the framework's own types and its widgets' (idempotent; the controllers call it).
 void RegisterFrameworkTemplates();
 
 // Reads the authored NimbLayer fields of a layer component.

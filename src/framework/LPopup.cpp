@@ -2,7 +2,7 @@
 
 #include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
-#include "framework/UiSound.h"
+#include "services/NimbAudioController.h"
 
 namespace zavrik {
 
@@ -74,7 +74,7 @@ void LPopup::BtOkClickListener() {
         auto fn = ResultAction;
         fn(true);
     }
-    UiSound::Play("done");
+    NimbAudioController::Instance()->PlaySound("done", false);
 }
 
 void LPopup::BtCancelClickListener() {
@@ -83,7 +83,7 @@ void LPopup::BtCancelClickListener() {
         auto fn = ResultAction;
         fn(false);
     }
-    UiSound::Play("buttonclick_1");
+    NimbAudioController::Instance()->PlaySound("buttonclick_1", false);
 }
 
 void LPopup::BtActionCancelClickListener() {
@@ -92,7 +92,7 @@ void LPopup::BtActionCancelClickListener() {
         auto fn = ResultAction;
         fn(false);
     }
-    UiSound::Play("buttonclick_1");
+    NimbAudioController::Instance()->PlaySound("buttonclick_1", false);
 }
 
 void LPopup::HideLayer() {

@@ -109,13 +109,13 @@ void NimbNotifyController::ShowNotifyRun(const std::string& msg) {
     GameObject* g = goTextRun.Get();
     if (!g) return;
     g->SetActive(true);
-    if (textRunInit) textRunInit(msg);
+    if (NimbTextRun* run = nimbTextRun.Get()) run->Init(msg);
 }
 
 void NimbNotifyController::HideNotifyRun() {
     GameObject* g = goTextRun.Get();
     if (!g) return;
-    if (textRunStop) textRunStop(false);
+    if (NimbTextRun* run = nimbTextRun.Get()) run->StopMove(false);
     g->SetActive(false);
 }
 

@@ -8,12 +8,12 @@
 // behind it (a repeat of the text on display or of the last queued text is dropped); a message that
 // arrives while every toast is sliding away gets a new toast object. Texts are localisation terms.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "framework/NimbNotifyItem.h"
+#include "framework/NimbTextRun.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "ui/UiSpace.h"
@@ -35,9 +35,7 @@ class NimbNotifyController : public Behaviour {
     Ref<RectTransform> rectMain;
     std::vector<Ref<NimbNotifyItem>> notis;
     Ref<GameObject> goTextRun;
-    // The news line's text run (set by whoever provides it): start on a message, and stop.
-    std::function<void(const std::string&)> textRunInit;
-    std::function<void(bool reset)> textRunStop;
+    Ref<NimbTextRun> nimbTextRun;
 
     void AddNotify(const std::string& content, TypeNotify type);
     void SetCamera(UiCamera* cam);

@@ -9,10 +9,12 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
 #include "framework/FrameworkTemplates.h"
 #include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
-#include "framework/UiSound.h"
+#include "services/NimbAudioController.h"
+#include "test_support/RecordingAudioDevice.h"
 #include "test_support/UiDriver.h"
 #include "ui/Button.h"
 #include "ui/UiTemplate.h"
@@ -64,9 +66,10 @@ class BindingLayer : public NimbLayer {
 };
 
 struct FrameworkFixture : ::testing::Test {
+    RecordingAudioDevice audio;  // outlives the world
+    PreferenceStore prefs{":memory:"};
     World world;
     NimbLayerController* controller = nullptr;
-    std::vector<std::string> sounds;
 
     FrameworkFixture() {
         world.camera().screenSize = {1080, 1920};
@@ -77,15 +80,15 @@ struct FrameworkFixture : ::testing::Test {
         RegisterLayerClass<RecordingLayer>("RecordingLayer");
         RegisterLayerClass<BindingLayer>("BindingLayer");
         HookLog().clear();
-        UiSound::SetPlayer([this](const std::string& s) { sounds.push_back(s); });
+        audio.Attach(world);
+        audio.AddClip("Sounds/done");
+        audio.AddClip("Sounds/buttonclick_1");
+        NimbAudioController::Instance()->preferences = &prefs;
         controller = NimbLayerController::Create();
         EXPECT_NE(controller, nullptr);
         world.Step(kFrame);  // the controller starts
     }
-    ~FrameworkFixture() override {
-        UiSound::SetPlayer(nullptr);
-        NimbLanguage::Reset();
-    }
+    ~FrameworkFixture() override { NimbLanguage::Reset(); }
 
     RecordingLayer* Show(const std::string& key) {
         return dynamic_cast<RecordingLayer*>(controller->ShowLayer(key));

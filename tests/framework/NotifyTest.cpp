@@ -137,3 +137,17 @@ TEST_F(NotifyTest, TheMessageStripScrollsItsTextAgainAndAgain) {
     StepFor(world, d / 200 / 2 + 2 * kFrame);
     EXPECT_GT(text->transform().localPosition().x, -d / 2) << "starts again";
 }
+
+TEST_F(NotifyTest, TheNewsLineShowsAMessageAndHides) {
+    ASSERT_TRUE(notify->goTextRun);
+    ASSERT_TRUE(notify->nimbTextRun);
+    EXPECT_FALSE(notify->goTextRun->activeSelf());
+    notify->ShowNotifyRun("Double gold this weekend!");
+    EXPECT_TRUE(notify->goTextRun->activeSelf());
+    EXPECT_EQ(notify->nimbTextRun->txtContain->text, "Double gold this weekend!");
+    StepFor(world, 2);
+    EXPECT_TRUE(notify->nimbTextRun->IsMoving());
+    notify->HideNotifyRun();
+    EXPECT_FALSE(notify->goTextRun->activeSelf());
+    EXPECT_FALSE(notify->nimbTextRun->IsMoving());
+}

@@ -47,7 +47,7 @@ TEST_F(PopupTest, OkWithLockCloseReportsTrueButStaysOpen) {
     StepFor(world, 0.5f);
     EXPECT_TRUE(ClickButton(p, "btOk"));
     EXPECT_EQ(results, std::vector<bool>{true});
-    EXPECT_EQ(sounds, std::vector<std::string>{"done"});
+    EXPECT_EQ(audio.Played(), std::vector<std::string>{"done"});
     StepFor(world, 0.5f);
     EXPECT_TRUE(controller->IsLayerExisted("LPopup"));
     EXPECT_TRUE(p->gameObject()->activeSelf());
@@ -76,7 +76,7 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
     };
     for (const Case& c : cases) {
         results.clear();
-        sounds.clear();
+        audio.ClearEvents();
         LPopup* p = LPopup::OpenPopup("Quit", std::string("Quit? ") + c.press + c.cancelText, "Yes",
                                       c.cancelText, Record(), true, false);
         ASSERT_NE(p, nullptr);
@@ -89,7 +89,7 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
             EXPECT_TRUE(ClickButton(p, c.press)) << c.press;
         }
         EXPECT_EQ(results, c.expect) << c.press << " with cancel '" << c.cancelText << "'";
-        EXPECT_EQ(sounds, std::vector<std::string>{"buttonclick_1"});
+        EXPECT_EQ(audio.Played(), std::vector<std::string>{"buttonclick_1"});
         StepFor(world, 0.5f);
         EXPECT_FALSE(controller->IsLayerExisted("LPopup"));
     }
