@@ -97,6 +97,11 @@ struct WaitEndOfFrame : detail::WaitAwaiter {
     WaitEndOfFrame() : WaitAwaiter{WaitKind::EndOfFrame, 0, {}} {}
 };
 // Resumes in the first frame in which `pred` returns true (tested once per frame, from the next one).
+// GCC 12 destroys a lambda written inside the co_await expression twice. A lambda that owns what it
+// captures (a by-value shared_ptr or string) must be named first:
+//     auto ready = [state] { return state->done; };
+//     co_await WaitUntil(ready);
+// Lambdas that capture only by reference (or plain pointers and numbers) are safe inline.
 struct WaitUntil : detail::WaitAwaiter {
     explicit WaitUntil(std::function<bool()> pred) : WaitAwaiter{WaitKind::Until, 0, std::move(pred)} {}
 };
