@@ -20,6 +20,8 @@
 #include "platform/headless/NullHaptics.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "services/FileHelper.h"
+#include "ui/UiSprites.h"
+#include "framework/NimbLayerController.h"
 
 namespace zavrik {
 namespace {
@@ -30,8 +32,10 @@ std::string HeadlessDataDir() {
     return (std::filesystem::temp_directory_path() / "zavrik").string();
 }
 
-// The first view: the gallery or the title view.
+// The first view: the gallery or the title view, over the screen framework's layer root.
 void ShowFirstView(World& world, AppContent& content, bool gallery) {
+    UiSprites::UseAtlas(content.atlas.get());
+    NimbLayerController::Create();
     GameObject* view = world.CreateObject(gallery ? "Gallery" : "Title");
     if (gallery)
         view->AddComponent<GalleryView>(content);

@@ -8,6 +8,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "profile/DatabaseController.h"
 #include "services/FileHelper.h"
+#include "services/NimbAudioController.h"
+#include "framework/NimbNotifyController.h"
 
 namespace zavrik {
 namespace {
@@ -49,6 +51,9 @@ bool BootGame(World& world, std::string& error) {
     auto* db = services->AddComponent<DatabaseController>();
     db->SetGamePlayData(&ps->data);
     db->SetClearPreferences([] { Prefs().DeleteAll(); });
+    // Sound and music, and the toasts (which also carry the disk-full warning).
+    NimbAudioController::Instance();
+    NimbNotifyController::Instance();
     return true;
 }
 

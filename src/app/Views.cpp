@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Render.h"
+#include "services/NimbAudioController.h"
 
 namespace zavrik {
 
@@ -13,6 +14,7 @@ void GalleryView::Draw(DrawList& list, const Camera& camera) {
 }
 
 void TitleView::Start() {
+    NimbAudioController::Instance()->PlayMusic("bgm_menu");
     if (!content_.modelsLoaded) return;
     const auto& ids = content_.models.SpeciesIds();
     for (size_t i = 0; i < 9 && !ids.empty(); ++i) {
@@ -35,9 +37,28 @@ void TitleView::Spawn(Roamer& r, bool anywhere) {
     r.model->Play("Run", true);
 }
 
+Vec2 TitleView::RoamerScreenPosition(size_t i) const {
+    Vec2 size = world().camera().screenSize;
+    return {roamers_[i].pos.x * size.x, roamers_[i].pos.y * size.y};
+}
+
+void TitleView::Roar(Vec2 screen) {
+    Vec2 size = world().camera().screenSize;
+    Roamer* nearest = nullptr;
+    float best = 1e30f;
+    for (size_t i = 0; i < roamers_.size(); ++i) {
+        float d = Vec2::Distance(RoamerScreenPosition(i), screen);
+        if (d < best) best = d, nearest = &roamers_[i];
+    }
+    if (!nearest || best > size.x * 0.25f) return;
+    NimbAudioController::Instance()->PlaySound("sfx_dino", false);
+    if (nearest->model->Play("Attack", false)) nearest->model->state().AddAnimation(0, "Run", true, 0);
+}
+
 void TitleView::Update() {
     float dt = time().unscaledDeltaTime;
     clock_ += dt;
+    if (world().input().PointerWentDown()) Roar(world().input().PointerPosition());
     for (auto& r : roamers_) {
         r.pos.x += r.speed * dt;
         if (r.pos.x < -0.2f || r.pos.x > 1.2f) Spawn(r, false);

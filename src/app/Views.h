@@ -32,6 +32,8 @@ public:
     explicit TitleView(AppContent& content) : content_(content) {}
     void Draw(DrawList& list, const Camera& camera) override;
     size_t RoamerCount() const { return roamers_.size(); }
+    // Where roamer `i` stands on the screen, in pixels.
+    Vec2 RoamerScreenPosition(size_t i) const;
 
 protected:
     void OnEnable() override { world().AddDrawable(this); }
@@ -47,6 +49,8 @@ private:
         float scale = 1;
     };
     void Spawn(Roamer& r, bool anywhere);
+    // A tap makes the dinosaur nearest to it roar.
+    void Roar(Vec2 screen);
 
     AppContent& content_;
     std::vector<Roamer> roamers_;
