@@ -21,7 +21,9 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "services/FileHelper.h"
 #include "ui/UiSprites.h"
+#include "framework/LPopup.h"
 #include "framework/NimbLayerController.h"
+#include "framework/NimbNotifyController.h"
 
 namespace zavrik {
 namespace {
@@ -43,6 +45,16 @@ void ShowFirstView(World& world, AppContent& content, bool gallery) {
         view->AddComponent<TitleView>(content);
 }
 
+// The screen framework at work: a popup that closes itself through its own button and toasts.
+void StartLayerDemo() {
+    LPopup::OpenPopup("Zavrik", "A message box of the screen framework. Press OK to close it.", "OK", "",
+                      nullptr, true, false);
+    auto* notify = NimbNotifyController::Instance();
+    notify->AddNotify("Welcome back!", TypeNotify::Normal);
+    notify->AddNotify("Gold collected", TypeNotify::Success);
+    notify->AddNotify("Not enought Gold", TypeNotify::Error);
+}
+
 // One line about what the gallery showed (the window test reads it).
 void ReportGallery(World& world, std::ostream& out) {
     if (auto* g = world.FindObjectOfType<GalleryView>())
@@ -56,6 +68,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     CLI::App cli{"Zavrik: a dinosaur arcade game"};
     cli.add_flag("--headless", o.headless, "Run without a window: step the world and print a summary");
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
+    cli.add_flag("--layer-demo", o.layerDemo, "Open a popup and show one toast of each kind over the first view");
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));
@@ -112,6 +125,7 @@ int RunHeadless(const AppOptions& o, std::ostream& out) {
     AppContent content;
     content.Load(&renderer);
     ShowFirstView(world, content, o.gallery);
+    if (o.layerDemo) StartLayerDemo();
     DrawList list;
     int hook = world.AddHook(World::Phase::PostUpdate, [&] {
         list.Clear();
@@ -163,6 +177,7 @@ int RunWindow(const AppOptions& o) {
     content.Load(&sdl->renderer());
     int clips = content.PreloadSounds(&sdl->audio());
     ShowFirstView(world, content, o.gallery);
+    if (o.layerDemo) StartLayerDemo();
     DrawList list;
     while (!sdl->QuitRequested()) {
         float dt = sdl->BeginFrame(world.input());

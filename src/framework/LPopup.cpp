@@ -1,6 +1,7 @@
 #include "framework/LPopup.h"
 
 #include "framework/NimbLanguage.h"
+#include "ui/RectTransform.h"
 #include "framework/NimbLayerController.h"
 #include "services/NimbAudioController.h"
 
@@ -43,6 +44,14 @@ void LPopup::StartLayer() {
     btCancel2->onClick.AddListener([this] { BtCancelClickListener(); });
 }
 
+void LPopup::PlaceButton(GameObject* button, float across) {
+    if (auto* rt = button->GetComponent<RectTransform>()) {
+        rt->pivot = {across, 0.5f};
+        rt->SetAnchors({across, 0.5f}, {across, 0.5f});
+        rt->SetAnchoredPosition({0, 0});
+    }
+}
+
 void LPopup::ShowPopup(const std::string& title, const std::string& strInfo, const std::string& strBtOK,
                        const std::string& strBtClose, std::function<void(bool)> action, bool isClose,
                        bool lock) {
@@ -63,6 +72,10 @@ void LPopup::ShowPopup(const std::string& title, const std::string& strInfo, con
             btActionCancel->gameObject()->SetActive(true);
             txtBtCancel->SetText(NimbLanguage::GetLanguageTranslation(strBtClose));
         }
+        // A lone button sits in the middle; a pair takes the two ends of the group.
+        bool pair = !strBtOK.empty() && !strBtClose.empty();
+        PlaceButton(btOk->gameObject(), pair ? 0.0f : 0.5f);
+        PlaceButton(btActionCancel->gameObject(), pair ? 1.0f : 0.5f);
     }
     btCancel->gameObject()->SetActive(isClose);
     btCancel2->SetInteractable(isClose);

@@ -43,6 +43,8 @@ class LPopup : public NimbLayer {
                    const std::string& strBtClose, std::function<void(bool)> action, bool isClose,
                    bool lockClose);
     void BtOkClickListener();
+    // Anchors a button of the group at `across` (0 left end, 0.5 middle, 1 right end).
+    static void PlaceButton(GameObject* button, float across);
     void BtCancelClickListener();
     void BtActionCancelClickListener();
 

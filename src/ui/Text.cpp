@@ -1,6 +1,7 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/World.h"
 #include "ui/Canvas.h"
@@ -45,11 +46,25 @@ float Text::DrawnFontSize() const {
     if (!rt) return fontSize;
     Vec2 box = rt->Size();
     float size = fontSize;
-    while (size > minSize) {
-        Vec2 m = Measure(text, size);
-        if (m.x <= box.x && m.y <= box.y) break;
-        size = std::max(minSize, size - 1);
-    }
+    // The renderer wraps lines at the box width, so a long line fits when its wrapped lines do.
+    auto fits = [&](float s) {
+        Vec2 m = Measure(text, s);
+        if (box.x <= 0) return m.y <= box.y;
+        float lineHeight = s * 1.2f;
+        float lines = std::max(std::ceil(m.x / box.x), std::round(m.y / lineHeight));
+        float longestWord = 0;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) longestWord = std::max(longestWord, Measure(text.substr(start, end - start), s).x);
+            start = end + 1;
+        }
+        // Breaking between words wastes part of each line: allow for it with one extra line.
+        if (lines > 1) lines += 1;
+        return longestWord <= box.x && lines * lineHeight <= box.y;
+    };
+    while (size > minSize && !fits(size)) size = std::max(minSize, size - 1);
     return size;
 }
 

@@ -121,3 +121,32 @@ TEST(WindowArgs, ABadArgumentIsAClearErrorAndNoWindow) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.out.find("WIDTHxHEIGHT"), std::string::npos) << r.out;
 }
+
+TEST_F(WindowTest, LayerDemoShowsThePopupWithItsButtonAndAToast) {
+    std::string shot = dir.File("layers.png");
+    GameRun r = RunGame("--layer-demo --mute --frames 50 --screenshot " + shot + " --data-dir " + dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Surface img = Load(shot);
+    ASSERT_TRUE(img);
+    // The popup's cream panel fills the middle of the screen, its green OK button below the
+    // message, and the dark toast strip runs across the top.
+    auto near = [](uint32_t c, uint32_t want, int tol) {
+        for (int shift : {16, 8, 0})
+            if (std::abs(int((c >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tol) return false;
+        return true;
+    };
+    int cream = 0, green = 0, magenta = 0;
+    for (int y = 300; y < 660; y += 2)
+        for (int x = 60; x < 480; x += 2) {
+            uint32_t c = Pixel(img.get(), x, y);
+            cream += near(c, 0xFFF4DC, 24);
+            green += ((c >> 8) & 0xFF) > 170 && ((c >> 16) & 0xFF) < 140;
+            magenta += IsMagenta(c);
+        }
+    EXPECT_GT(cream, 10000) << "the message box";
+    EXPECT_GT(green, 500) << "its OK button";
+    EXPECT_EQ(magenta, 0);
+    int dark = 0;
+    for (int x = 60; x < 480; x += 4) dark += ((Pixel(img.get(), x, 200) >> 16) & 0xFF) < 90;
+    EXPECT_GT(dark, 40) << "the toast strip";
+}
