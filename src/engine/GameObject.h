@@ -10,7 +10,8 @@
 //              the current one when added before the step begins). Only for enabled, active ones.
 //   Update     every frame while enabled and active; LateUpdate after every Update of the frame.
 //   OnDisable  when the behaviour is disabled, its object leaves the active hierarchy, or it is
-//              destroyed while enabled (parent-first). Its routines stop at that moment.
+//              destroyed while enabled (parent-first). Leaving the active hierarchy or being destroyed
+//              stops its routines at that moment; being disabled alone does not.
 //   OnDestroy  once, for behaviours that were woken, children first, when a destruction is carried
 //              out. Destroy() is deferred to the end of the frame; the object reads as alive until then.
 //   OnApplicationPause(paused) / OnApplicationQuit  broadcast to every living behaviour.

@@ -8,8 +8,9 @@
 //
 // Waits: WaitSeconds (game time; frozen while timeScale is 0), WaitSecondsRealtime, WaitEndOfFrame
 // (after the frame is drawn), WaitUntil(pred) (tested once per frame), NextFrame, and another Routine
-// (co_await runs it as a child to its end). A routine stops at its next wait when its owner is
-// disabled, deactivated or destroyed; its remaining code never runs.
+// (co_await runs it as a child to its end). A routine stops at its next wait when its owner's object
+// leaves the active hierarchy or the owner is destroyed; its remaining code never runs. Disabling the
+// behaviour alone keeps its routines running.
 
 #include <coroutine>
 #include <cstdint>

@@ -8,9 +8,16 @@
 
 namespace zavrik {
 
+class NimbObjectPoolManager;
+
 class NimbObjectPoolItem : public Behaviour {
 public:
     ZAVRIK_CLONEABLE(NimbObjectPoolItem)
+    NimbObjectPoolItem() = default;
+    // A copy of a pooled item is not in any pool.
+    NimbObjectPoolItem(const NimbObjectPoolItem& o) : Behaviour(o), onGiveBack(o.onGiveBack) {}
+    // A copy destroyed by someone else leaves its pool, so the pool never lends out a dead object.
+    ~NimbObjectPoolItem() override;
 
     bool isUsing = false;
     // Raised when the copy is returned (bind with AddListener).
@@ -25,6 +32,10 @@ public:
         isUsing = false;
         RaiseGiveBack();
     }
+
+private:
+    friend class NimbObjectPoolManager;
+    Ref<NimbObjectPoolManager> owner_;  // the pool that lists this copy
 };
 
 }  // namespace zavrik

@@ -5,6 +5,20 @@
 #include "engine/Log.h"
 
 namespace zavrik {
+namespace {
+
+// Whether the object goes at the end of this frame, itself or with one of its parents.
+bool Doomed(const GameObject* g) {
+    for (; g; g = g->parent())
+        if (g->IsDestroyQueued()) return true;
+    return false;
+}
+
+}  // namespace
+
+NimbObjectPoolItem::~NimbObjectPoolItem() {
+    if (NimbObjectPoolManager* m = owner_.Get()) std::erase(m->pool, this);
+}
 
 void NimbObjectPoolManager::Init() {
     while (int32_t(pool.size()) < amountFirst) {
@@ -27,6 +41,7 @@ NimbObjectPoolItem* NimbObjectPoolManager::CreateObject() {
     auto* item = copy->GetComponent<NimbObjectPoolItem>();
     if (!item) item = copy->AddComponent<NimbObjectPoolItem>();
     item->isUsing = false;
+    item->owner_ = Ref<NimbObjectPoolManager>(this);
     pool.push_back(item);
     return item;
 }
@@ -34,7 +49,8 @@ NimbObjectPoolItem* NimbObjectPoolManager::CreateObject() {
 GameObject* NimbObjectPoolManager::BorrowObject() {
     NimbObjectPoolItem* found = nullptr;
     for (NimbObjectPoolItem* item : pool)
-        if (!item->isUsing) {
+        // A copy that is destroyed at the end of this frame is not lent out again.
+        if (!item->isUsing && !Doomed(item->gameObject())) {
             found = item;
             break;
         }

@@ -14,7 +14,7 @@ namespace zavrik {
 class NimbObjectPoolManager : public Behaviour {
 public:
     // Authored fields.
-    GameObject* templateObject = nullptr;  // copied for every new pooled object (not owned)
+    Ref<GameObject> templateObject;        // copied for every new pooled object (not owned)
     Vec3 hidePosition{0, -1000, 0};        // where new copies are made (world space)
     int32_t amountFirst = 0;               // copies made in advance
 

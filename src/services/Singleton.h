@@ -1,6 +1,6 @@
 #pragma once
-// Base of lazily created single-instance components: Instance() finds the one in the scene or
-// makes an object named after the type and adds one.
+// Base of lazily created single-instance components: Instance() finds the one in the current world's
+// scene or makes an object named after the type and adds one.
 
 #include <cxxabi.h>
 
@@ -17,8 +17,9 @@ template <typename T>
 class Singleton : public Behaviour {
 public:
     static T* Instance() {
-        if (T* t = instance().Get()) return t;
         World& w = World::Current();
+        // The cached instance serves only the world it lives in (each test has its own world).
+        if (T* t = instance().Get(); t && &t->world() == &w) return t;
         T* found = w.FindObjectOfType<T>(true);
         if (!found) found = w.CreateObject(TypeName())->template AddComponent<T>();
         instance() = Ref<T>(found);

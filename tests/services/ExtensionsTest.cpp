@@ -105,6 +105,54 @@ TEST_F(ExtensionsTest, PoolLendsCopiesAndTakesThemBack) {
     (void)b;
 }
 
+TEST_F(ExtensionsTest, PoolPlacesCopiesAndSurvivesCopiesDestroyedElsewhere) {
+    GameObject* templ = world.CreateObject("Enemy");
+    templ->SetActive(false);
+    templ->transform().SetLocalEulerAngles({0, 30, 0});
+    auto* pool = world.CreateObject("EnemyPool")->AddComponent<NimbObjectPoolManager>();
+    pool->templateObject = templ;
+    pool->hidePosition = {0, -50, 0};
+    pool->amountFirst = 2;
+    pool->Init();
+    GameObject* field = world.CreateObject("field");
+    field->transform().SetLocalPosition({100, 0, 0});
+
+    GameObject* a = pool->BorrowObject();
+    EXPECT_EQ(a->transform().position(), (Vec3{0, -50, 0}));
+    EXPECT_EQ(a->transform().localEulerAngles(), (Vec3{0, 30, 0}));
+    a->SetParent(field, false);
+    a->transform().SetLocalPosition({1, 2, 3});
+    pool->GiveBackObject(a);
+    EXPECT_EQ(a->parent(), pool->gameObject());
+    EXPECT_EQ(a->transform().position(), (Vec3{101, 2, 3})) << "given back where it stood";
+
+    // Copies that go down with the field they were lent to leave the pool instead of dangling.
+    for (int i = 0; i < 2; ++i) NimbCommon::SetParent(pool->BorrowObject(), field);
+    GameObject::Destroy(field);
+    world.Step(0.1f);
+    EXPECT_EQ(pool->pool.size(), 0u);
+    GameObject* fresh = pool->BorrowObject();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->name, "Enemy2");
+    EXPECT_EQ(pool->pool.size(), 1u);
+
+    // A returned copy whose object is about to be destroyed is not lent out again.
+    fresh->GetComponent<NimbObjectPoolItem>()->GiveBack();
+    GameObject::Destroy(fresh);
+    GameObject* next = pool->BorrowObject();
+    EXPECT_NE(next, fresh);
+    world.Step(0.1f);
+    EXPECT_EQ(pool->pool.size(), 1u);
+    EXPECT_EQ(pool->BorrowObject()->name, "Enemy4");
+
+    // A template that is gone makes no copy.
+    GameObject::Destroy(templ);
+    world.Step(0.1f);
+    zavrik::log::Capture cap;
+    EXPECT_EQ(pool->BorrowObject(), nullptr);
+    EXPECT_TRUE(cap.Contains("no template"));
+}
+
 namespace {
 struct FlyItemController : Singleton<FlyItemController> {};
 }  // namespace
@@ -117,5 +165,12 @@ TEST_F(ExtensionsTest, SingletonFindsOrMakesItsInstance) {
     EXPECT_EQ(FlyItemController::Instance(), a);
     FlyItemController::Reset();
     EXPECT_EQ(FlyItemController::Instance(), a) << "found again in the scene";
+    {
+        World other;  // current while it lives
+        FlyItemController* b = FlyItemController::Instance();
+        EXPECT_NE(b, a) << "an instance of another world is not handed out";
+        EXPECT_EQ(&b->world(), &other);
+    }
+    EXPECT_EQ(FlyItemController::Instance(), a);
     FlyItemController::Reset();
 }
