@@ -122,6 +122,8 @@ void TweenEngine::Free(uint32_t index) {
     t.onUpdate = nullptr;
     t.onUpdateVec = nullptr;
     t.targetRef.Reset();
+    t.alphaRef.Reset();
+    t.alpha = nullptr;
     free_.push_back(index);
     --active_;
 }
@@ -143,6 +145,7 @@ TweenRef TweenEngine::Alpha(GameObject* g, float to, float d) {
         for (auto& b : g->behaviours())
             if (auto* a = dynamic_cast<IAlphaTarget*>(b.get())) {
                 tweens_[r.index_].alpha = a;
+                tweens_[r.index_].alphaRef = Ref<Object>(b.get());
                 break;
             }
     return r;
@@ -198,7 +201,9 @@ Vec3 TweenEngine::Current(const Tween& t) const {
     }
 }
 
-void TweenEngine::Apply(Tween& t, float e) {
+bool TweenEngine::Apply(uint32_t index, float e) {
+    Tween& t = tweens_[index];
+    const uint32_t gen = t.gen;
     Vec3 v = t.from + (t.to - t.from) * e;
     if (t.target) {
         Transform& tr = t.target->transform();
@@ -213,8 +218,26 @@ void TweenEngine::Apply(Tween& t, float e) {
             default: break;
         }
     }
-    if (t.onUpdate) t.onUpdate(t.kind == TweenKind::Value ? v.x : e);
-    if (t.onUpdateVec) t.onUpdateVec(v);
+    // A callback may start tweens (which can move the storage under it), cancel this one or replace
+    // its own callback, so it runs from a local and goes back only when nothing took its place.
+    const float reported = t.kind == TweenKind::Value ? v.x : e;
+    if (t.onUpdate) {
+        std::function<void(float)> fn = std::move(t.onUpdate);
+        t.onUpdate = nullptr;
+        fn(reported);
+        Tween* again = Get(index, gen);
+        if (!again) return false;
+        if (!again->onUpdate) again->onUpdate = std::move(fn);
+    }
+    if (Tween* cur = Get(index, gen); cur && cur->onUpdateVec) {
+        std::function<void(Vec3)> fn = std::move(cur->onUpdateVec);
+        cur->onUpdateVec = nullptr;
+        fn(v);
+        Tween* again = Get(index, gen);
+        if (!again) return false;
+        if (!again->onUpdateVec) again->onUpdateVec = std::move(fn);
+    }
+    return Get(index, gen) != nullptr;
 }
 
 void TweenEngine::Update(float dt, float udt) {
@@ -222,7 +245,7 @@ void TweenEngine::Update(float dt, float udt) {
     for (uint32_t i = 0; i < n; ++i) {
         Tween* t = &tweens_[i];
         if (!t->inUse || t->paused) continue;
-        if (t->target && !t->targetRef) {
+        if ((t->target && !t->targetRef) || (t->alpha && !t->alphaRef)) {
             Free(i);
             continue;
         }
@@ -240,9 +263,9 @@ void TweenEngine::Update(float dt, float udt) {
         t->elapsed += step;
         float ratio = t->duration > 0 ? std::min(t->elapsed / t->duration, 1.0f) : 1.0f;
         uint32_t gen = t->gen;
-        Apply(*t, ApplyEase(t->ease, t->reversed ? 1.0f - ratio : ratio));
-        t = Get(i, gen);  // a callback may have cancelled it or grown the pool
-        if (!t || ratio < 1.0f) continue;
+        if (!Apply(i, ApplyEase(t->ease, t->reversed ? 1.0f - ratio : ratio))) continue;
+        t = Get(i, gen);  // a callback may have grown the pool
+        if (ratio < 1.0f) continue;
         bool again = t->loop != LoopType::Once && (t->loopsLeft < 0 || t->loopsLeft > 1);
         if (again) {
             if (t->loopsLeft > 0) --t->loopsLeft;

@@ -119,6 +119,7 @@ private:
         GameObject* target = nullptr;
         Ref<Object> targetRef;  // tells when the target is gone
         IAlphaTarget* alpha = nullptr;
+        Ref<Object> alphaRef;   // tells when the faded component is gone
         Vec3 from{}, to{};
         float duration = 0, delay = 0, elapsed = 0;
         std::function<void()> onComplete;
@@ -131,7 +132,8 @@ private:
     const Tween* Get(uint32_t index, uint32_t gen) const;
     void Free(uint32_t index);
     Vec3 Current(const Tween& t) const;
-    void Apply(Tween& t, float eased);
+    // Sets the target's value; false when a callback cancelled the tween.
+    bool Apply(uint32_t index, float eased);
 
     std::vector<Tween> tweens_;
     std::vector<uint32_t> free_;

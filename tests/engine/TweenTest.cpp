@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/World.h"
 
 using namespace zavrik;
@@ -101,4 +104,58 @@ TEST(EventBus, DispatchesToListenersByNumber) {
     EXPECT_EQ(calls, 3) << "the listener removed itself";
     bus.RemoveListener(1, t1);
     EXPECT_EQ(bus.ListenerCount(1), 0u);
+}
+
+TEST_F(TweenTest, UpdateCallbacksMayStartManyTweensAndReplaceThemselves) {
+    // Starting tweens from an update callback grows the engine's storage while the callback runs.
+    std::vector<GameObject*> made;
+    std::string tag = "value tween updated";
+    int updates = 0;
+    Vec3 last{};
+    world.tweens()
+        .Value(obj, 0, 1, 1.0f)
+        .SetOnUpdate([&, tag](float) {
+            if (updates++ == 0)
+                for (int i = 0; i < 64; ++i) {
+                    made.push_back(world.CreateObject("extra"));
+                    world.tweens().MoveLocal(made.back(), {1, 0, 0}, 0.5f);
+                }
+            EXPECT_EQ(tag, "value tween updated");
+        })
+        .SetOnUpdateVec([&](Vec3 v) { last = v; });
+    Step(10);
+    EXPECT_EQ(updates, 10);
+    EXPECT_NEAR(last.x, 1, 1e-4);
+    EXPECT_FLOAT_EQ(made.back()->transform().localPosition().x, 1);
+
+    int second = 0;
+    TweenRef self;
+    self = world.tweens().Value(obj, 0, 1, 1.0f).SetOnUpdate([&](float) {
+        self.SetOnUpdate([&](float) { ++second; });
+    });
+    Step(3);
+    EXPECT_EQ(second, 2) << "the replacement runs from the next frame";
+}
+
+TEST_F(TweenTest, AlphaTweensAndRestartLoops) {
+    struct Fader : Behaviour, IAlphaTarget {
+        float a = 1;
+        float GetAlpha() const override { return a; }
+        void SetAlpha(float v) override { a = v; }
+    };
+    auto* fader = obj->AddComponent<Fader>();
+    world.tweens().Alpha(obj, 0, 1.0f);
+    Step(5);
+    EXPECT_NEAR(fader->a, 0.5f, 1e-4);
+    GameObject::Destroy(fader);  // the faded component goes, its object stays
+    Step(10);
+    EXPECT_FALSE(world.tweens().IsTweening(obj));
+
+    std::vector<float> seen;
+    world.tweens().Value(nullptr, 0, 1, 0.5f).SetLoopClamp(2).SetOnUpdate([&](float v) { seen.push_back(v); });
+    Step(10, 0.125f);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_FLOAT_EQ(seen[3], 1);
+    EXPECT_FLOAT_EQ(seen[4], 0.25f) << "the second cycle starts again from the start value";
+    EXPECT_FLOAT_EQ(seen[7], 1);
 }
