@@ -72,10 +72,11 @@ public:
     // All country codes of the table in its order (for the random fallback and the flags).
     static const std::vector<std::string>& AllCountryCodes();
 
-    // A new list with the elements of `list` in random order; `list` is left empty.
+    // A new list with the elements of `list` in random order; `list` is left empty. Each call uses a
+    // fresh generator seeded from the shared one, so a seeded run shuffles the same way every time.
     template <typename T>
     static std::vector<T> Shuffle(std::vector<T>& list) {
-        Random r(std::random_device{}());
+        Random r(random().Engine()());
         std::vector<T> out;
         out.reserve(list.size());
         while (!list.empty()) {

@@ -78,6 +78,21 @@ TEST(NimbCommon, ShuffleReturnsEveryElementOnceAndEmptiesTheArgument) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(out[size_t(i)], i);
 }
 
+TEST(NimbCommon, ShuffleRepeatsUnderTheSameSeed) {
+    auto run = [](uint64_t seed) {
+        World world(seed);
+        std::vector<std::vector<int>> orders;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<int> list = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+            orders.push_back(NimbCommon::Shuffle(list));
+        }
+        return orders;
+    };
+    auto a = run(7);
+    EXPECT_EQ(a, run(7));
+    EXPECT_NE(a[0], a[1]) << "each call draws a new order";
+}
+
 TEST(NimbCommon, CopiesAndReparenting) {
     World world;
     GameObject* templ = world.CreateObject("row");
