@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "services/Extensions.h"
@@ -39,6 +41,17 @@ TEST_F(ExtensionsTest, DelayedActionsInGameAndRealTime) {
     Step(6);
     EXPECT_EQ(game, 1);
     EXPECT_EQ(until, 1);
+}
+
+TEST_F(ExtensionsTest, CallbacksAndPredicatesThatOwnTheirCapturesAreReleasedOnce) {
+    auto state = std::make_shared<int>(0);
+    Extensions::StartActionWaitUntil(host, [state] { return *state >= 3; }, [state] { *state += 100; });
+    Extensions::StartDelayAction(host, 0.2f, [state] { ++*state; });
+    Extensions::StartDelayIgnoreUnscaleAction(host, 0.2f, [state] { ++*state; });
+    Extensions::StartActionEndOfFrame(host, [state] { ++*state; });
+    Step(4);
+    EXPECT_EQ(*state, 103);
+    EXPECT_EQ(state.use_count(), 1) << "every routine let go of its copies";
 }
 
 TEST_F(ExtensionsTest, InactiveOwnerDropsTheCallback) {
