@@ -82,7 +82,10 @@ int World::AddHook(Phase phase, std::function<void()> fn) {
 
 void World::RemoveHook(int id) {
     for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id) {
+            h.removed = true;
+            h.fn = nullptr;
+        }
 }
 
 void World::AddDrawable(IDrawable* d) {
@@ -200,9 +203,13 @@ void World::Step(float dt) {
 
     auto runHooks = [this](Phase phase) {
         for (size_t i = 0; i < hooks_.size(); ++i)
-            if (hooks_[i].phase == phase && hooks_[i].fn) {
-                auto fn = hooks_[i].fn;  // the hook may remove itself
+            if (hooks_[i].phase == phase && hooks_[i].fn && !hooks_[i].removed) {
+                // Run from a local (moved, not copied: no allocation per frame), since the hook may
+                // remove itself or add hooks; it goes back unless it was removed.
+                std::function<void()> fn = std::move(hooks_[i].fn);
+                hooks_[i].fn = nullptr;
                 fn();
+                if (!hooks_[i].removed) hooks_[i].fn = std::move(fn);
             }
     };
     runHooks(Phase::PreUpdate);
@@ -234,7 +241,7 @@ void World::Step(float dt) {
     routines_.TickEndOfFrame();
     ProcessDestroys();
     CompactBehaviours();
-    std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed || !h.fn; });
     inFrame_ = false;
 }
 

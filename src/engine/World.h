@@ -171,6 +171,7 @@ private:
         int id;
         Phase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,28 @@ TEST_F(LifecycleTest, ServicesAndUnloadKeepPersistentRoots) {
     EXPECT_EQ(Take(), (V{"x.OnDisable", "x.OnDestroy"}));
     EXPECT_EQ(world.roots().size(), 1u);
     EXPECT_EQ(world.GetService<GameObject>(), keep);
+}
+
+TEST_F(LifecycleTest, FrameHooksMayRemoveThemselvesAndAddOthers) {
+    std::vector<std::string> seen;
+    auto shared = std::make_shared<int>(0);  // a hook that owns what it captures
+    int once = 0, other = 0;
+    once = world.AddHook(World::Phase::PreUpdate, [&, shared] {
+        seen.push_back("once");
+        world.RemoveHook(once);
+        other = world.AddHook(World::Phase::PostUpdate, [&] { seen.push_back("added"); });
+    });
+    int every = world.AddHook(World::Phase::PreUpdate, [&, shared] { seen.push_back("every"); });
+    Step();
+    EXPECT_EQ(seen, (V{"once", "every", "added"})) << "a hook added during the frame runs in its later phase";
+    seen.clear();
+    Step(2);
+    EXPECT_EQ(seen, (V{"every", "added", "every", "added"}));
+    EXPECT_EQ(shared.use_count(), 2) << "the removed hook let go of its capture";
+    world.RemoveHook(every);
+    world.RemoveHook(other);
+    seen.clear();
+    Step();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(shared.use_count(), 1);
 }
