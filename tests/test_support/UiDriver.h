@@ -65,8 +65,7 @@ inline ::testing::AssertionResult ClickButton(GameObject* root, std::string_view
     es = EventSystem::Find(w);
     GameObject* clicked = es ? es->lastClicked() : nullptr;
     if (clicked && clicked == target) {
-        if (!interactable)
-            return ::testing::AssertionFailure() << "'" << name << "' is not interactable";
+        if (!interactable) return ::testing::AssertionFailure() << "'" << name << "' is not interactable";
         return ::testing::AssertionSuccess();
     }
     GameObject* hit = es ? es->lastPressHit() : nullptr;

@@ -46,15 +46,24 @@ bool IsLtr(uint32_t c) {
 
 uint32_t Mirror(uint32_t c) {
     switch (c) {
-        case '(': return ')';
-        case ')': return '(';
-        case '[': return ']';
-        case ']': return '[';
-        case '{': return '}';
-        case '}': return '{';
-        case '<': return '>';
-        case '>': return '<';
-        default: return 0;
+        case '(':
+            return ')';
+        case ')':
+            return '(';
+        case '[':
+            return ']';
+        case ']':
+            return '[';
+        case '{':
+            return '}';
+        case '}':
+            return '{';
+        case '<':
+            return '>';
+        case '>':
+            return '<';
+        default:
+            return 0;
     }
 }
 
