@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
@@ -51,6 +52,7 @@ bool BootGame(World& world, std::string& error) {
     auto* db = services->AddComponent<DatabaseController>();
     db->SetGamePlayData(&ps->data);
     db->SetClearPreferences([] { Prefs().DeleteAll(); });
+    services->AddComponent<AssetStaticController>()->LoadShipped();
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();

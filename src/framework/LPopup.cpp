@@ -91,8 +91,10 @@ void LPopup::BtOkClickListener() {
 }
 
 void LPopup::BtCancelClickListener() {
+    // Looked at before closing: a popup that closes at once has its buttons reset by then.
+    const bool labelledCancelShown = btActionCancel->gameObject()->activeInHierarchy();
     Close();
-    if (!btActionCancel->gameObject()->activeInHierarchy() && ResultAction) {
+    if (!labelledCancelShown && ResultAction) {
         auto fn = ResultAction;
         fn(false);
     }

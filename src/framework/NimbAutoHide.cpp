@@ -22,10 +22,10 @@ void NimbAutoHide::StartHide() {
 
 Routine NimbAutoHide::Hiding() {
     auto fade = [this](float from, float to, float seconds) {
-        CanvasGroup* g = canvasGroup.Get();
+        Ref<CanvasGroup> g = canvasGroup;  // the group may sit on another object that goes away
         g->alpha = from;
         fade_ = world().tweens().Value(gameObject(), from, to, seconds).SetOnUpdate([g](float v) {
-            g->alpha = v;
+            if (CanvasGroup* cg = g.Get()) cg->alpha = v;
         });
     };
     if (canvasGroup && timeShow > 0) {

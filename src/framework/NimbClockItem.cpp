@@ -30,8 +30,10 @@ void NimbClockItem::StartAminText(int32_t n) {
     if (Text* t2 = txt2.Get()) t2->SetText(txt1 ? txt1->GetText() : std::string());
     if (Text* t3 = txt3.Get()) t3->SetText(now);
     if (Text* t1 = txt1.Get()) t1->SetText(now);
-    // The clips are authored for one speed; animSpeed is kept for card templates that set it.
-    if (Animator* a = anim.Get()) a->SetTrigger("Change");
+    if (Animator* a = anim.Get()) {
+        a->speed = animSpeed;
+        a->SetTrigger("Change");
+    }
 }
 
 void NimbClockItem::SetColor(Color color) {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "framework/detail/GradientMath.h"
+#include "ui/MeshEffect.h"
 
 namespace zavrik {
 
-class NimbGradient : public Behaviour {
+class NimbGradient : public MeshEffect {
   public:
     ZAVRIK_CLONEABLE(NimbGradient)
 
@@ -22,7 +22,7 @@ class NimbGradient : public Behaviour {
     // Recolours the vertices of a graphic's mesh (screen space, y down) while the effect is active.
     // The alpha the graphic was drawn with (its colour, its groups' fades) still applies on top, so
     // a fading label with a gradient fades too.
-    void ModifyMesh(Vertex* vertices, size_t count) const {
+    void ModifyMesh(Vertex* vertices, size_t count) const override {
         if (!isActiveAndEnabled()) return;
         for (size_t i = 0; i < count; ++i) alphas_.push_back(vertices[i].color.a);
         detail::ApplyGradient(vertices, count, gradientType, Offset, StartColor, EndColor, true);

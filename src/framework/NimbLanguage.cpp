@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "framework/detail/RtlText.h"
 
 namespace zavrik {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct State {
     std::string current = "en";
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> tables;
+    std::unordered_map<std::string, bool> rightToLeft;  // by language code
     std::map<int64_t, std::function<void()>> listeners;
     int64_t nextId = 1;
 };
@@ -25,7 +27,7 @@ State& state() {
     return s;
 }
 
-bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out,
+bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out, bool& rtl,
                 std::string& error) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -36,6 +38,13 @@ bool ParseTable(const std::string& text, std::unordered_map<std::string, std::st
     if (terms == j.end() || !terms->is_object()) {
         error = "no \"terms\" object";
         return false;
+    }
+    if (auto r = j.find("rtl"); r != j.end()) {
+        if (!r->is_boolean()) {
+            error = "\"rtl\" is not true or false";
+            return false;
+        }
+        rtl = r->get<bool>();
     }
     for (auto& [k, v] : terms->items()) {
         if (!v.is_string()) {
@@ -77,13 +86,19 @@ std::string NimbLanguage::GetLanguageTranslation(const std::string& key) {
     if (t == s.tables.end()) return key;
     auto it = t->second.find(key);
     if (it == t->second.end() || it->second.empty()) return key;
+    // Right-to-left translations come out in the order the renderer draws; a missing term (the key
+    // itself) is left as it is.
+    if (auto r = s.rightToLeft.find(s.current); r != s.rightToLeft.end() && r->second)
+        return detail::FixRtlForDisplay(it->second);
     return it->second;
 }
 
 bool NimbLanguage::LoadTable(const std::string& code, const std::string& json, std::string& error) {
     std::unordered_map<std::string, std::string> table;
-    if (!ParseTable(json, table, error)) return false;
+    bool rtl = detail::IsRtlLanguage(code);
+    if (!ParseTable(json, table, rtl, error)) return false;
     state().tables[code] = std::move(table);
+    state().rightToLeft[code] = rtl;
     return true;
 }
 
@@ -121,6 +136,7 @@ void NimbLanguage::Reset() {
     State& s = state();
     s.current = "en";
     s.tables.clear();
+    s.rightToLeft.clear();
 }
 
 int64_t NimbLanguage::AddLanguageChanged(std::function<void()> fn) {

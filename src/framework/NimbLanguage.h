@@ -2,7 +2,9 @@
 // Translation of the terms shown to the player. English texts double as their terms, so English
 // needs entries only for terms that are not English text ("50_PopupContents/SYS_ASSET_MISSING").
 // Tables live in `assets/i18n/<code>.json`: { "language": "Français", "terms": { "<term>": "<text>" } }.
-// A term without a (non-empty) translation shows the term itself.
+// A term without a (non-empty) translation shows the term itself. Right-to-left languages (by code,
+// e.g. "ar" or "he", or a table's "rtl": true / false) have their translations put into display
+// order: characters reversed, numbers and Latin words kept left to right.
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -10,16 +11,9 @@
 namespace zavrik {
 namespace {
 
-// Countries with a flag picture: the ladder's and those of the device-language table.
-constexpr const char* kFlagCodes[] = {
-    "AE", "AR", "AT", "AU", "BE", "BG", "BR", "BY", "CA", "CH", "CL", "CN", "CO", "CZ", "DE", "DK",
-    "EE", "EG", "ES", "FI", "FR", "GB", "GR", "HU", "ID", "IE", "IL", "IN", "IS", "IT", "JP", "KR",
-    "LT", "LV", "MA", "MX", "MY", "NG", "NL", "NO", "NZ", "PE", "PH", "PK", "PL", "PT", "RO", "RS",
-    "RU", "SA", "SE", "SG", "SI", "SK", "TH", "TR", "TW", "UA", "US", "VN", "ZA",
-};
-
 constexpr int kSpeciesCount = 12;
-constexpr const char* kBonusIconNames[] = {"HEART", "LEVEL_MAX", "EXP_X2", "BOOM", "IMMORTAL"};
+// Sprites of the bonus atlas, in BonusType order from HEART.
+constexpr const char* kBonusIconNames[] = {"heart", "level_max", "exp_x2", "boom", "immortal"};
 
 }  // namespace
 
@@ -60,10 +54,19 @@ void AssetStaticController::LoadShipped() {
         sprDinoAvatar.push_back("Dino/Avatar/" + std::to_string(i));
     }
     sprBonusIcon.clear();
-    for (const char* b : kBonusIconNames) sprBonusIcon.push_back(std::string("Bonus/") + b);
-    sprFlagDefault = "Flags/UNKNOWN";
+    for (const char* b : kBonusIconNames) sprBonusIcon.push_back(std::string("bonus/") + b);
+    // One flag per picture of the flag atlas ("flags/US"); a code without one shows "flags/default".
+    sprFlagDefault = "flags/default";
     sprCountryFlag.clear();
-    for (const char* c : kFlagCodes) sprCountryFlag.push_back(std::string("Flags/") + c);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(std::string(ZAVRIK_ASSET_DIR) + "/art/flags", ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (p.extension() != ".svg" || p.stem() == "default") continue;
+        sprCountryFlag.push_back("flags/" + p.stem().string());
+    }
+    if (ec) log::Error("[AssetStaticController] cannot list the flag pictures: {}", ec.message());
+    std::sort(sprCountryFlag.begin(), sprCountryFlag.end());
 }
 
 void AssetStaticController::Start() {

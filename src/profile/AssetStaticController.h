@@ -1,7 +1,8 @@
 #pragma once
 // Shared pictures (dino icons and avatars, bonus icons, country flags) and the list of random player
-// names. A picture is referred to by its resource path ("Flags/US"); its name is the last part of
-// the path ("US"). The pictures themselves come with the art; until then the look-ups answer paths.
+// names. A picture is referred to by its sprite name ("<atlas>/<name>", e.g. "flags/US"); its name is
+// the last part ("US"). The bonus icons and flags are sprites of the art atlases; the dino icons and
+// avatars have no pictures of their own yet, so their look-ups answer placeholder names.
 // A behaviour on a process-wide object: the first one registers with the world and survives scene
 // unloads, a second one destroys its own object.
 
@@ -40,8 +41,8 @@ class AssetStaticController : public Behaviour {
     std::vector<std::string> usernames;
     std::map<std::string, SpriteRef, std::less<>> dictCountryFlag;
 
-    // The shipped authored values: the name list of assets/data/usernames.txt and the picture paths
-    // of the twelve species, the five bonuses and the country flags.
+    // The shipped authored values: the name list of assets/data/usernames.txt, placeholder names for
+    // the twelve species, the five bonus sprites and one flag per picture of the flag atlas.
     void LoadShipped();
     // Splits the name list and builds the flag map (runs as the behaviour's Start).
     void Start() override;

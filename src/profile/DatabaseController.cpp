@@ -90,8 +90,12 @@ void DatabaseController::Load() {
         if (r.status == ProfileReadResult::Status::Read) {
             loaded = std::move(r.user);
         } else if (r.status == ProfileReadResult::Status::Unreadable) {
-            BackUpUnreadable(*text, r.error);
+            BackUpUnreadable(&*text, r.error);
         }
+    } else if (FileHelper::CheckFileExists(kUserFileName)) {
+        // There but not readable (no permission, an I/O error, a folder in its place): the next
+        // save must not replace it either.
+        BackUpUnreadable(nullptr, "the file cannot be read");
     }
     _user = loaded ? std::move(*loaded) : UserData{};
     if (!_user.kills) _user.kills.emplace();
@@ -111,24 +115,25 @@ void DatabaseController::RepairLists() {
     if (!_user.quests) _user.quests.emplace();
 }
 
-void DatabaseController::BackUpUnreadable(const std::string& text, const std::string& reason) {
+void DatabaseController::BackUpUnreadable(const std::string* text, const std::string& reason) {
     // The next save would replace the file: keep the player's text beside it first.
     std::string base = std::string(kUserFileName) + ".unreadable-" + NowStamp();
     std::string name = base;
     for (int n = 2; FileHelper::CheckFileExists(name); ++n) name = base + "-" + std::to_string(n);
     std::error_code ec;
     std::filesystem::rename(FileHelper::GetPath(kUserFileName), FileHelper::GetPath(name), ec);
-    if (ec && !FileHelper::WriteTextToFile(name, text)) {
+    if (ec && !(text && FileHelper::WriteTextToFile(name, *text))) {
         // Nowhere to keep it: leave the file alone rather than overwrite it with a fresh profile.
         savingStopped_ = true;
         log::Error(
-            "[DatabaseController] {} is not a profile ({}) and could not be kept as {} ({}); "
+            "[DatabaseController] {} cannot be used as a profile ({}) and could not be kept as {} ({}); "
             "this session will not save",
             kUserFileName, reason, name, ec.message());
         return;
     }
-    log::Warn("[DatabaseController] {} is not a profile ({}); kept as {}, starting a fresh profile",
-              kUserFileName, reason, name);
+    log::Warn(
+        "[DatabaseController] {} cannot be used as a profile ({}); kept as {}, starting a fresh profile",
+        kUserFileName, reason, name);
 }
 
 void DatabaseController::InitCheckData(const GamePlayData& data) {

@@ -70,10 +70,10 @@ class DatabaseController : public Behaviour {
     void SetRandom(Random* random) { random_ = random; }
 
     // ---- life cycle ----
-    // Reads "user.dino" (a text that is not a profile is kept beside it as
-    // "user.dino.unreadable-<yyyyMMddHHmmss>" and a fresh profile starts; when it cannot be kept,
-    // this session does not save), repairs missing lists, builds the ladder and places a new player
-    // at its bottom.
+    // Reads "user.dino" (a text that is not a profile, or a file that is there but cannot be read,
+    // is kept beside it as "user.dino.unreadable-<yyyyMMddHHmmss>" and a fresh profile starts; when
+    // it cannot be kept, this session does not save), repairs missing lists, builds the ladder and
+    // places a new player at its bottom.
     void Load();
     bool IsLoaded() const { return loaded_; }
     // Gives the profile one quest record per quest of `data` (stamped yesterday 00:00:00, so all are
@@ -163,7 +163,7 @@ class DatabaseController : public Behaviour {
     void OnDestroy() override;
 
   private:
-    void BackUpUnreadable(const std::string& text, const std::string& reason);
+    void BackUpUnreadable(const std::string* text, const std::string& reason);
     void RepairLists();
     QuestInfo& Counter(int32_t id, bool& created);
     void NotifyGoldChanged();

@@ -200,7 +200,7 @@ void Animator::Update() {
     auto it = d->states.find(state_);
     if (it == d->states.end()) return;
     const AnimationClipData& clip = it->second;
-    float dt = unscaledTime ? time().unscaledDeltaTime : time().deltaTime;
+    float dt = (unscaledTime ? time().unscaledDeltaTime : time().deltaTime) * std::max(speed, 0.0f);
     float from = stateTime_;
     stateTime_ = std::min(clip.duration, stateTime_ + dt);
     Apply(clip, stateTime_);

@@ -69,6 +69,7 @@ class Animator : public Behaviour {
         : Behaviour(o),
           controller(o.controller),
           unscaledTime(o.unscaledTime),
+          speed(o.speed),
           contentTarget(o.contentTarget),
           data_(o.data_) {}
 
@@ -76,6 +77,8 @@ class Animator : public Behaviour {
     std::string controller;
     // Play in real time (screens animate while the game is paused).
     bool unscaledTime = true;
+    // Playback rate: 2 plays every clip in half its time, 0 holds the current pose.
+    float speed = 1;
     // What "@content" tracks animate.
     Ref<GameObject> contentTarget;
 

@@ -1,7 +1,10 @@
 #include "ui/Graphic.h"
 
+#include <vector>
+
 #include "engine/World.h"
 #include "ui/Canvas.h"
+#include "ui/MeshEffect.h"
 
 namespace zavrik {
 
@@ -51,6 +54,20 @@ Vec2 Graphic::LocalToScreen(const Mat4& m, Vec2 local, float screenHeight) const
 void Graphic::Emit(DrawList& list, const UiDrawContext& ctx, TextureHandle tex, const Vertex* v, size_t nv,
                    const uint32_t* idx, size_t ni) {
     if (ni == 0) return;
+    thread_local std::vector<MeshEffect*> effects;
+    thread_local std::vector<Vertex> modified;
+    effects.clear();
+    gameObject()->GetComponents(effects);
+    std::erase_if(effects, [](MeshEffect* e) { return !e->isActiveAndEnabled(); });
+    if (!effects.empty()) {
+        modified.assign(v, v + nv);
+        for (MeshEffect* e : effects) e->ModifyMesh(modified.data(), modified.size());
+        // An override look (grey) holds over whatever colours the effects chose.
+        if (material)
+            for (Vertex& x : modified) x.color = material->Apply(x.color);
+        v = modified.data();
+        effects.clear();
+    }
     list.AddTriangles(ctx.layer, ctx.depth, tex, v, nv, idx, ni);
     if (ctx.clip) {
         DrawCommand& c = list.commands.back();

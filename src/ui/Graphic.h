@@ -67,9 +67,9 @@ class Graphic : public Behaviour, public IAlphaTarget {
     void Awake() override;
     // Screen positions (top-left origin) of a local point of this graphic.
     Vec2 LocalToScreen(const Mat4& localToWorld, Vec2 local, float screenHeight) const;
-    // Appends triangles and applies the context's clip rectangle.
-    static void Emit(DrawList& list, const UiDrawContext& ctx, TextureHandle tex, const Vertex* v, size_t nv,
-                     const uint32_t* idx, size_t ni);
+    // Appends triangles (after the mesh effects on this object) and applies the context's clip rectangle.
+    void Emit(DrawList& list, const UiDrawContext& ctx, TextureHandle tex, const Vertex* v, size_t nv,
+              const uint32_t* idx, size_t ni);
 
   private:
     Color tint_ = Color::White();

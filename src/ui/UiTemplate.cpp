@@ -157,6 +157,7 @@ void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
         auto* a = g.AddComponent<Animator>();
         a->controller = ctx.String(j, "controller", "");
         a->unscaledTime = ctx.Bool(j, "unscaledTime", true);
+        a->speed = ctx.Float(j, "speed", 1);
         a->SetEnabled(ctx.Bool(j, "enabled", true));
         std::string content = ctx.String(j, "content", "");
         if (!content.empty())

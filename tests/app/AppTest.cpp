@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/App.h"
+#include "services/FileHelper.h"
+#include "test_support/TempDir.h"
 
 using namespace zavrik;
 
@@ -27,8 +29,11 @@ TEST(App, ParsesTheHeadlessOptions) {
     EXPECT_TRUE(o.headless);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.seed, 9u);
+    TempDir dir;
+    FileHelper::SetDataFolder(dir.path);
     std::ostringstream out;
     EXPECT_EQ(RunHeadless(o, out), 0);
+    EXPECT_TRUE(FileHelper::CheckFileExists("user.dino")) << "the profile is saved on quit";
     EXPECT_NE(out.str().find("150 frames"), std::string::npos) << out.str();
 }
 

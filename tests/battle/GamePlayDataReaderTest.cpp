@@ -30,6 +30,12 @@ TEST(GamePlayDataReader, TheShippedTablePassesAndHoldsWhatTheGameNeeds) {
     const GamePlayData& d = r.data;
     EXPECT_EQ(d.enemyIDs.size(), 12u);
     for (int32_t id : d.enemyIDs) EXPECT_NE(d.GetCharactorDataById(1000 + id), nullptr) << id;
+    // Every species of the table is a dino model the pools can make.
+    std::set<int32_t> models;
+    json modelList =
+        json::parse(files::ReadAll(std::string(ZAVRIK_ASSET_DIR) + "/models/models.json").value());
+    for (const json& m : modelList["species"]) models.insert(m["id"].get<int32_t>());
+    for (int32_t id : d.enemyIDs) EXPECT_EQ(models.count(id), 1u) << "no model for species " << id;
     EXPECT_EQ(d.bonusRates.size(), 5u);
     EXPECT_EQ(d.dailyRewards.size(), 7u);
     EXPECT_EQ(d.dataShadows.size(), 10u);

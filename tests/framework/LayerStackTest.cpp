@@ -363,3 +363,71 @@ TEST_F(LayerStackTest, GameCameraPointsMapToTheUi) {
     EXPECT_NEAR(mouse.x, 100, 1e-3);
     EXPECT_NEAR(mouse.y, 1720, 1e-3);
 }
+
+TEST_F(LayerStackTest, StartUpPreparesReadyLayersShowsTheFirstOneAndChecksTheScreenOnceLater) {
+    GameObject::Destroy(controller->gameObject());
+    world.Step(kFrame);
+    NimbLayerController* c = NimbLayerController::Create();
+    ASSERT_NE(c, nullptr);
+    c->readyLayers = {"LShop", "LNothing"};
+    c->firstLayer = "LMenu";
+    TakeLog();
+    {
+        log::Capture capture;
+        world.Step(kFrame);  // the controller starts
+        EXPECT_TRUE(capture.Contains("LNothing Layer not found from local"));
+    }
+    EXPECT_EQ(TakeLog(), (Log{"LShop:StartLayer", "LMenu:StartLayer", "LMenu:ShowLayer", "LMenu:EnableLayer",
+                              "LMenu:FirstLoadLayer"}))
+        << "a ready layer is started but not shown";
+    NimbLayer* shop = c->GetLayerCache("LShop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    EXPECT_EQ(c->ShowLayer("LShop"), shop);
+    EXPECT_EQ(TakeLog(), (Log{"LShop:ShowLayer", "LMenu:DisableLayer", "LShop:EnableLayer"}));
+
+    // The screen is looked at again once, ten seconds in.
+    ASSERT_EQ(c->canvasScale, 1);
+    world.camera().screenSize = {1080, 2400};
+    StepFor(world, 9);
+    EXPECT_EQ(c->canvasScale, 1);
+    StepFor(world, 1.1f);
+    EXPECT_EQ(c->canvasScale, 0);
+    EXPECT_EQ(shop->canvasScaler->matchWidthOrHeight, 0) << "stacked layers follow";
+    world.camera().screenSize = {1080, 1920};
+    StepFor(world, 11);
+    EXPECT_EQ(c->canvasScale, 0) << "the check does not repeat";
+}
+
+TEST_F(LayerStackTest, NestedCanvasesFollowTheLayerOrderAndInput) {
+    std::string error;
+    GameObject* authored = UiTemplates::Build(nlohmann::json::parse(R"({"name": "LNested",
+        "components": [{"type": "Canvas", "renderMode": "Camera"}, {"type": "GraphicRaycaster"},
+            {"type": "RecordingLayer", "position": "Bootom", "layerAnimType": "None",
+             "childOrders": ["inner"], "childGraphicRaycasters": ["inner"]}],
+        "children": [
+            {"name": "inner", "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"},
+                {"type": "NimbLayerChildOrder", "addOrder": 3}]},
+            {"name": "btClose", "components": [{"type": "Image"}, {"type": "Button"}]}]})"),
+                                              "LNested", controller->gameObject(), error);
+    ASSERT_NE(authored, nullptr) << error;
+    controller->layerTemplates.emplace_back(authored);
+
+    Show("LMenu");
+    RecordingLayer* nested = Show("LNested");
+    ASSERT_NE(nested, nullptr) << "authored templates are found by name";
+    EXPECT_NE(nested->gameObject(), authored);
+    EXPECT_EQ(nested->gameObject()->name, "LNested_2");
+    GameObject* inner = nested->gameObject()->Find("inner");
+    EXPECT_EQ(nested->canvas->sortingOrder, 5);
+    EXPECT_EQ(inner->GetComponent<Canvas>()->sortingOrder, 8);
+    EXPECT_TRUE(inner->GetComponent<GraphicRaycaster>()->enabled());
+
+    RecordingLayer* shop = Show("LShop");
+    EXPECT_FALSE(inner->GetComponent<GraphicRaycaster>()->enabled()) << "covered: nested input off too";
+    controller->HideLayer(shop);
+    EXPECT_TRUE(inner->GetComponent<GraphicRaycaster>()->enabled());
+    controller->HideLayer(nested);
+    EXPECT_EQ(Show("LNested"), nested) << "reused from the cache, not copied again";
+    EXPECT_EQ(inner->GetComponent<Canvas>()->sortingOrder, 8);
+}

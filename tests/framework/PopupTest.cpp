@@ -67,12 +67,15 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
         const char* cancelText;
         const char* press;
         std::vector<bool> expect;
+        bool closesAtOnce = false;  // no close clip: the buttons are reset before the listener goes on
     };
     const Case cases[] = {
         {"", "btCancel", {false}},
         {"No", "btCancel", {}},
         {"No", "btActionCancel", {false}},
         {"", "btCancel2", {false}},
+        {"No", "btCancel", {}, true},
+        {"", "btCancel", {false}, true},
     };
     for (const Case& c : cases) {
         results.clear();
@@ -81,6 +84,7 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
                                       c.cancelText, Record(), true, false);
         ASSERT_NE(p, nullptr);
         StepFor(world, 0.5f);
+        p->layerAnimType = c.closesAtOnce ? AnimType::None : AnimType::Popup;
         if (std::string(c.press) == "btCancel2") {
             // The backdrop: tapped outside the panel.
             Tap(world, {40, 40});
@@ -88,7 +92,8 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
         } else {
             EXPECT_TRUE(ClickButton(p, c.press)) << c.press;
         }
-        EXPECT_EQ(results, c.expect) << c.press << " with cancel '" << c.cancelText << "'";
+        EXPECT_EQ(results, c.expect) << c.press << " with cancel '" << c.cancelText << "'"
+                                     << (c.closesAtOnce ? " closing at once" : "");
         EXPECT_EQ(audio.Played(), std::vector<std::string>{"buttonclick_1"});
         StepFor(world, 0.5f);
         EXPECT_FALSE(controller->IsLayerExisted("LPopup"));

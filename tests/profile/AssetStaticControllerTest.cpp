@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/World.h"
 #include "profile/AssetStaticController.h"
 
@@ -50,5 +52,21 @@ TEST(AssetStaticController, NameList) {
     shipped.Start();
     EXPECT_GE(shipped.usernames.size(), 300u);
     EXPECT_EQ(shipped.GetSpriteDino(12), "Dino/Icon/12");
-    EXPECT_EQ(shipped.GetSpriteFlag("br"), "Flags/BR");
+    EXPECT_EQ(shipped.GetSpriteFlag("br"), "flags/BR");
+}
+
+TEST(AssetStaticController, ShippedPicturesAreSpritesOfTheArt) {
+    AssetStaticController shipped;
+    shipped.LoadShipped();
+    shipped.Start();
+    // A sprite "<atlas>/<name>" is drawn from assets/art/<atlas>/<name>.svg.
+    auto drawn = [](const SpriteRef& s) {
+        return std::filesystem::is_regular_file(std::string(ZAVRIK_ASSET_DIR) + "/art/" + s + ".svg");
+    };
+    ASSERT_EQ(shipped.sprBonusIcon.size(), 5u);
+    for (const SpriteRef& s : shipped.sprBonusIcon) EXPECT_TRUE(drawn(s)) << s;
+    EXPECT_TRUE(drawn(shipped.sprFlagDefault));
+    EXPECT_GE(shipped.sprCountryFlag.size(), 20u);
+    for (const SpriteRef& s : shipped.sprCountryFlag) EXPECT_TRUE(drawn(s)) << s;
+    EXPECT_EQ(shipped.GetSpriteFlag("XX"), "flags/default");
 }

@@ -136,6 +136,15 @@ TEST_F(StoreTest, AnUnreadableProfileIsKeptBesideTheFreshOne) {
     WriteProfile("[]");
     Start();
     EXPECT_EQ(files::ReadAll(kept + "-2").value_or(""), "[]");
+
+    // A profile that is there but cannot be read at all is moved aside too, not replaced.
+    Stop();
+    RemoveFile();
+    std::filesystem::create_directories(UserFile());
+    ASSERT_EQ(files::WriteAtomic(UserFile() + "/inside", "x"), "");
+    Start().UpdateGold(3);
+    EXPECT_EQ(files::ReadAll(kept + "-3/inside").value_or(""), "x");
+    EXPECT_EQ(Saved().gold, 3);
 }
 
 TEST_F(StoreTest, AnEmptyProfileFileStartsFreshWithoutABackup) {

@@ -58,12 +58,14 @@ inline ::testing::AssertionResult ClickButton(GameObject* root, std::string_view
     Vec2 p = rt->ScreenCenter();
     EventSystem* es = EventSystem::Get(w);
     es->ClearDiagnostics();
+    // Judged before the tap: the click may hide the button (a popup that closes at once).
+    auto* sel = target->GetComponent<Selectable>();
+    const bool interactable = !sel || sel->IsInteractable();
     Tap(w, p, dt);
     es = EventSystem::Find(w);
     GameObject* clicked = es ? es->lastClicked() : nullptr;
     if (clicked && clicked == target) {
-        if (auto* sel = target->GetComponent<Selectable>(); sel && !sel->IsInteractable())
-            return ::testing::AssertionFailure() << "'" << name << "' is not interactable";
+        if (!interactable) return ::testing::AssertionFailure() << "'" << name << "' is not interactable";
         return ::testing::AssertionSuccess();
     }
     GameObject* hit = es ? es->lastPressHit() : nullptr;

@@ -42,12 +42,13 @@ BEGIN {
     words = "Dino Rex Raptor Claw Fang Roar Jaw Stomp Bite Chomp Spike Tail Hunter Slayer King Queen " \
             "Boss Pro Master Legend Beast Storm Shadow Blaze Ninja Wolf Tiger Gamer Hero Ace Titan Fury"
 
+    # Countries with their share of players and first names; each needs a flag picture
+    # (assets/art/flags/<CODE>.svg), or the ladder shows the default flag.
     nc = 0
     nc++; code[nc] = "US"; weight[nc] = 16; names["US"] = "Jake Ethan Tyler Madison Ashley Brandon Kayla Logan Mason Chloe Dylan Austin Hannah Caleb Brooke"
     nc++; code[nc] = "BR"; weight[nc] = 9;  names["BR"] = "Lucas Gabriel Matheus Rafael Beatriz Larissa Thiago Joao Camila Felipe Gustavo Leticia"
     nc++; code[nc] = "IN"; weight[nc] = 8;  names["IN"] = "Aarav Rohan Arjun Priya Ananya Vikram Rahul Sneha Karan Ishaan Neha Aditya"
     nc++; code[nc] = "ID"; weight[nc] = 6;  names["ID"] = "Budi Agus Putri Dewi Rizky Fajar Ayu Andi Sari Bayu"
-    nc++; code[nc] = "PH"; weight[nc] = 5;  names["PH"] = "Jericho Mark Angelica Kristine Paolo Janelle Carlo Bea Miguel Nico"
     nc++; code[nc] = "MX"; weight[nc] = 5;  names["MX"] = "Diego Alejandro Sofia Valeria Carlos Ximena Jorge Fernanda Luis Mariana"
     nc++; code[nc] = "VN"; weight[nc] = 4;  names["VN"] = "Minh Tuan Linh Huong Duc Trang Khanh Phuong Nam Thao"
     nc++; code[nc] = "TH"; weight[nc] = 4;  names["TH"] = "Somchai Nattapong Ploy Nong Kittipong Ratchada Arthit Pim"
@@ -62,20 +63,21 @@ BEGIN {
     nc++; code[nc] = "JP"; weight[nc] = 2;  names["JP"] = "Haruto Yuki Sota Hina Ren Aoi Kenji Sakura Daiki Riku"
     nc++; code[nc] = "KR"; weight[nc] = 2;  names["KR"] = "Minjun Jiwoo Seojun Hayun Doyun Jisoo Hyun Yuna"
     nc++; code[nc] = "CA"; weight[nc] = 2;  names["CA"] = "Liam Noah Emma Olivia Owen Ava Carter Zoe"
-    nc++; code[nc] = "AR"; weight[nc] = 2;  names["AR"] = "Santiago Mateo Martina Valentina Joaquin Catalina Bautista"
-    nc++; code[nc] = "MY"; weight[nc] = 2;  names["MY"] = "Aiman Hafiz Nurul Siti Amir Farah Wei Mei"
-    nc++; code[nc] = "AU"; weight[nc] = 1;  names["AU"] = "Cooper Isla Harrison Matilda Lachlan Ruby Jackson Sienna"
     nc++; code[nc] = "SA"; weight[nc] = 1;  names["SA"] = "Abdullah Faisal Noura Omar Khalid Reem Saud Lama"
-    nc++; code[nc] = "EG"; weight[nc] = 1;  names["EG"] = "Ahmed Mohamed Mariam Youssef Nour Karim Salma"
-    nc++; code[nc] = "CO"; weight[nc] = 1;  names["CO"] = "Sebastian Samuel Isabella Daniela Juan Camilo Laura Andres"
     nc++; code[nc] = "NL"; weight[nc] = 1;  names["NL"] = "Daan Sem Julia Tess Lars Fleur Bram Sanne"
     nc++; code[nc] = "SE"; weight[nc] = 1;  names["SE"] = "Erik Oscar Elsa Astrid Alva William Saga"
     nc++; code[nc] = "UA"; weight[nc] = 1;  names["UA"] = "Andriy Oksana Taras Iryna Bohdan Olena Mykola Sofiia"
-    nc++; code[nc] = "PK"; weight[nc] = 1;  names["PK"] = "Ali Hassan Ayesha Usman Hamza Fatima Bilal Zara"
-    nc++; code[nc] = "NG"; weight[nc] = 1;  names["NG"] = "Chinedu Emeka Ngozi Tunde Femi Amaka Ifeanyi Kemi"
     nc++; code[nc] = "ZA"; weight[nc] = 1;  names["ZA"] = "Thabo Sipho Lerato Johan Pieter Naledi Kagiso Zanele"
-    nc++; code[nc] = "CL"; weight[nc] = 1;  names["CL"] = "Benjamin Vicente Antonia Agustin Florencia Tomas"
-    nc++; code[nc] = "PE"; weight[nc] = 1;  names["PE"] = "Renzo Piero Luana Gonzalo Alessia Franco"
+    nc++; code[nc] = "PT"; weight[nc] = 3;  names["PT"] = "Tiago Rodrigo Ines Beatriz Duarte Goncalo Mariana Rui"
+    nc++; code[nc] = "CN"; weight[nc] = 3;  names["CN"] = "Wei Hao Jun Xin Yu Lei Ming Jing Chen Bo"
+    nc++; code[nc] = "RO"; weight[nc] = 2;  names["RO"] = "Andrei Mihai Ioana Elena Vlad Cristina Bogdan Alina"
+    nc++; code[nc] = "CZ"; weight[nc] = 1;  names["CZ"] = "Jakub Tomas Tereza Ondrej Eliska Vojtech Klara"
+    nc++; code[nc] = "GR"; weight[nc] = 1;  names["GR"] = "Giorgos Nikos Eleni Maria Dimitris Kostas Sofia"
+    nc++; code[nc] = "HU"; weight[nc] = 1;  names["HU"] = "Bence Mate Levente Anna Zsofia Dominik Reka"
+    nc++; code[nc] = "NO"; weight[nc] = 1;  names["NO"] = "Magnus Jonas Ingrid Nora Sander Emil Thea"
+    nc++; code[nc] = "DK"; weight[nc] = 1;  names["DK"] = "Mads Frederik Ida Freja Mikkel Asger Clara"
+    nc++; code[nc] = "FI"; weight[nc] = 1;  names["FI"] = "Eetu Aleksi Aino Venla Onni Veeti Siiri"
+    nc++; code[nc] = "IL"; weight[nc] = 1;  names["IL"] = "Noam Itai Yael Tamar Ori Maya Eitan"
     totalWeight = 0
     for (i = 1; i <= nc; i++) totalWeight += weight[i]
 

@@ -59,6 +59,14 @@ TEST_F(FlipTest, ClockItemShowsAndFlips) {
     EXPECT_EQ(card->anim->currentState(), "Change");
     card->SetColor(Color{1, 0, 0, 1});
     EXPECT_EQ(card->txt3->color, (Color{1, 0, 0, 1}));
+
+    // The card's speed drives its flip: at 2 the 0.3 s clip is over in 0.15 s.
+    card->animSpeed = 2;
+    card->StartAminText(5);
+    Step();  // 0.1 s
+    EXPECT_TRUE(card->anim->isPlaying());
+    Step();
+    EXPECT_FALSE(card->anim->isPlaying());
 }
 
 TEST_F(FlipTest, CardsBorrowAcrossUnitsAndCompleteAtZero) {

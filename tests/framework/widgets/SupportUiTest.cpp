@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "WidgetFixture.h"
@@ -302,4 +303,42 @@ TEST_F(WidgetFixture, WidgetsComeFromTemplates) {
     EXPECT_EQ(UiTemplates::Build(bad, "LBroken", nullptr, error), nullptr);
     EXPECT_NE(error.find("LBroken"), std::string::npos) << error;
     EXPECT_NE(error.find("typeCountDown"), std::string::npos) << error;
+}
+
+TEST_F(WidgetFixture, GradientRecoloursAnImageWhenItIsDrawn) {
+    NimbWidgetTemplates::Register();
+    std::string error;
+    GameObject* root = UiTemplates::Build(nlohmann::json::parse(R"({"name": "c",
+        "components": [{"type": "Canvas", "renderMode": "Camera"}],
+        "children": [{"name": "bar", "size": [200, 100], "components": [
+            {"type": "Image", "color": "#FFFFFF"},
+            {"type": "NimbGradient", "StartColor": "#FF0000", "EndColor": "#0000FF"}]}]})"),
+                                          "test", nullptr, error);
+    ASSERT_NE(root, nullptr) << error;
+    root->SetActive(true);
+    auto drawnColours = [&] {
+        DrawList l;
+        world.BuildDrawList(l);
+        std::vector<std::pair<float, Color>> out;  // (screen y, colour), y grows downwards
+        for (auto& c : l.commands)
+            if (c.kind == DrawCommand::Kind::Triangles)
+                for (uint32_t i = 0; i < c.indexCount; ++i) {
+                    const Vertex& v = l.vertices[l.indices[c.firstIndex + i]];
+                    out.emplace_back(v.pos.y, v.color);
+                }
+        return out;
+    };
+    auto colours = drawnColours();
+    ASSERT_FALSE(colours.empty());
+    float top = colours[0].first, bottom = top;
+    for (auto& [y, c] : colours) top = std::min(top, y), bottom = std::max(bottom, y);
+    for (auto& [y, c] : colours)
+        EXPECT_EQ(c, y == top ? Color(1, 0, 0) : Color(0, 0, 1)) << "start colour on top, end colour below";
+
+    root->FindDeep("bar")->GetComponent<Image>()->material = UiMaterial::Grey();
+    for (auto& [y, c] : drawnColours()) EXPECT_EQ(c.r, c.b) << "the grey look holds over the gradient";
+
+    root->FindDeep("bar")->GetComponent<Image>()->material = nullptr;
+    root->FindDeep("bar")->GetComponent<NimbGradient>()->SetEnabled(false);
+    for (auto& [y, c] : drawnColours()) EXPECT_EQ(c, Color::White()) << "a disabled effect draws plain";
 }
