@@ -4,15 +4,31 @@
 #include <cctype>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace zavrik {
 namespace {
 
-std::string& DataFolder() {
-    static std::string folder = ".";
+std::string& SetFolder() {
+    static std::string folder;
     return folder;
+}
+
+// Until the app sets the real folder, files go to a private temporary folder rather than wherever the
+// process happens to run (a test run must never write a profile into the source tree).
+const std::string& DataFolder() {
+    if (!SetFolder().empty()) return SetFolder();
+    static const std::string fallback = [] {
+        std::error_code ec;
+        auto dir = std::filesystem::temp_directory_path(ec) / ("zavrik-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir, ec);
+        log::Warn("[FileHelper] no data folder set; using {}", dir.string());
+        return dir.string();
+    }();
+    return fallback;
 }
 
 FileHelper::ErrorToast& Toast() {
@@ -24,7 +40,7 @@ FileHelper::ErrorToast& Toast() {
 
 void FileHelper::SetDataFolder(std::string folder) {
     files::MakeDirs(folder);
-    DataFolder() = std::move(folder);
+    SetFolder() = std::move(folder);
 }
 
 const std::string& FileHelper::GetDataFolder() { return DataFolder(); }
