@@ -67,6 +67,9 @@ void Gallery::AddCell(const Model* model, const std::string& clip, int variant, 
     c.variant = variant;
     c.grey = grey;
     c.loop = model->rig->FindAnimation(clip)->loop;
+    // A pose wider than the layout box (a body lying in Die) is shrunk to fit its cell, not cut by it.
+    c.fit = model->reference;
+    c.fit.Add(SamplePoseBounds(*model, {clip}, false));
     c.instance = std::make_unique<ModelInstance>(*model);
     c.instance->SetVariant(variant);
     c.instance->SetGrey(grey);
@@ -142,7 +145,7 @@ void Gallery::Draw(DrawList& list, Vec2 screen, int32_t layer) {
 
         float caption = options_.labels ? c.h * kCaptionShare : 0;
         float boxW = c.w * (1 - 2 * kMargin), boxH = c.h * (1 - 2 * kMargin) - caption;
-        const Bounds& ref = c.model->reference;
+        const Bounds& ref = c.fit;
         float scale = std::min(boxW / std::max(1.0f, ref.Width()), boxH / std::max(1.0f, ref.Height()));
         Vec2 origin{c.x + c.w / 2 - (ref.minX + ref.Width() / 2) * scale,
                     c.y + c.h * (1 - kMargin) - caption + ref.minY * scale};
