@@ -98,7 +98,9 @@ TEST_F(SdlAudioTest, ChannelsGrowWhenEveryOneIsBusy) {
 TEST_F(SdlAudioTest, BadClipsAndDisabledSourcesPlayNothing) {
     log::Capture logs;
     EXPECT_EQ(device->LoadClip("Sounds/none"), 0u);
-    EXPECT_TRUE(logs.Text().empty());
+    EXPECT_EQ(device->LoadClip("Sounds/none"), 0u);
+    EXPECT_TRUE(logs.Contains("Sound \"Sounds/none\" has no WAV file"));
+    EXPECT_EQ(logs.Text().find("Sounds/none"), logs.Text().rfind("Sounds/none")) << "logged once";
     EXPECT_EQ(device->LoadClip("Sounds/broken"), 0u);
     EXPECT_TRUE(logs.Contains("broken.wav"));
 

@@ -25,6 +25,7 @@ struct SdlAudioDevice::Mixer {
     };
     std::vector<Clip> clips;  // handle - 1
     std::unordered_map<std::string, ClipHandle> byPath;
+    detail::MissingSounds missing;
     std::vector<const SdlAudioSource*> owner;  // by mixer channel: the source that last started it
 
     Mix_Chunk* Chunk(ClipHandle c) const {
@@ -161,7 +162,10 @@ ClipHandle SdlAudioDevice::LoadClip(const std::string& resourcePath) {
     auto& M = *mixer_;
     if (auto it = M.byPath.find(resourcePath); it != M.byPath.end()) return it->second;
     auto file = detail::FindSoundFile(M.folders, resourcePath);
-    if (!file) return 0;
+    if (!file) {
+        M.missing.Report(resourcePath, M.folders);
+        return 0;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
     if (!chunk) {
         log::Error("Sound file {} cannot be used: {}", *file, Mix_GetError());

@@ -27,8 +27,8 @@ class SdlAudioDevice : public IAudioDevice {
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // The same path gives the same handle. A missing file gives 0 silently; a file that cannot be
-    // decoded gives 0 and an error line naming the file.
+    // The same path gives the same handle. A missing file gives 0 and one warning per path; a file that
+    // cannot be decoded gives 0 and an error line naming the file.
     ClipHandle LoadClip(const std::string& resourcePath) override;
     float ClipLength(ClipHandle clip) const override;
     // Sources may outlive the device; they then never play.
