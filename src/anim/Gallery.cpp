@@ -22,19 +22,33 @@ Color CellBackground(int group) {
 }
 }  // namespace
 
-// Two short lines under the model: its name (or look) and the clip with the variant. Each line is
-// shrunk to fit the cell's width and left out when it would be too small to read.
+// Two short lines under the model: its species, then the look, clip and variant. Each line is shrunk
+// to fit the cell's width, shortened with a full stop when even the smallest size is too wide, and left
+// out when the cell is too small for any caption.
 void Gallery::AddCaption(DrawList& list, int32_t layer, const Cell& c, float band) {
-    const std::string lines[2] = {c.model->name,
-                                  c.clip + (c.grey ? " grey" : " " + std::to_string(c.variant))};
+    std::string species = c.model->name;
+    const std::string& look = c.model->look;
+    bool special = !look.empty() && look != "Normal";
+    if (special && species.size() > look.size() + 1 && species.ends_with(" " + look))
+        species.resize(species.size() - look.size() - 1);
+    std::string lines[2] = {species, (special ? look + " " : std::string()) + c.clip +
+                                         (c.grey ? " grey" : " " + std::to_string(c.variant))};
     float lineH = band / 2;
     for (int i = 0; i < 2; ++i) {
-        float fit = c.w * 0.94f / (kGlyphWidth * float(std::max<size_t>(1, lines[i].size())));
-        float size = std::min({13.0f, lineH * 0.9f, fit});
-        if (size < kSmallestFont) continue;
+        std::string& text = lines[i];
+        float width = c.w * 0.94f;
+        float cap = std::min(13.0f, lineH * 0.9f);
+        if (cap < kSmallestFont) continue;
+        auto fit = [&] { return width / (kGlyphWidth * float(std::max<size_t>(1, text.size()))); };
+        if (fit() < kSmallestFont) {
+            auto keep = static_cast<size_t>(width / (kGlyphWidth * kSmallestFont));
+            if (keep < 4) continue;
+            text.resize(keep - 1);
+            text += '.';
+        }
         TextRun t;
-        t.text = lines[i];
-        t.fontSize = size;
+        t.text = text;
+        t.fontSize = std::min(cap, fit());
         t.color = Color(0.25f, 0.25f, 0.3f);
         t.x = c.x, t.width = c.w, t.height = lineH;
         t.y = c.y + c.h - band - c.h * kMargin * 0.5f + lineH * float(i);
@@ -67,6 +81,9 @@ void Gallery::AddCell(const Model* model, const std::string& clip, int variant, 
     c.variant = variant;
     c.grey = grey;
     c.loop = model->rig->FindAnimation(clip)->loop;
+    // A pose wider than the layout box (a body lying in Die) is shrunk to fit its cell, not cut by it.
+    c.fit = model->reference;
+    c.fit.Add(SamplePoseBounds(*model, {clip}, false));
     c.instance = std::make_unique<ModelInstance>(*model);
     c.instance->SetVariant(variant);
     c.instance->SetGrey(grey);
@@ -142,7 +159,7 @@ void Gallery::Draw(DrawList& list, Vec2 screen, int32_t layer) {
 
         float caption = options_.labels ? c.h * kCaptionShare : 0;
         float boxW = c.w * (1 - 2 * kMargin), boxH = c.h * (1 - 2 * kMargin) - caption;
-        const Bounds& ref = c.model->reference;
+        const Bounds& ref = c.fit;
         float scale = std::min(boxW / std::max(1.0f, ref.Width()), boxH / std::max(1.0f, ref.Height()));
         Vec2 origin{c.x + c.w / 2 - (ref.minX + ref.Width() / 2) * scale,
                     c.y + c.h * (1 - kMargin) - caption + ref.minY * scale};

@@ -29,6 +29,7 @@ class Gallery {
         bool loop = true;
         std::unique_ptr<ModelInstance> instance;
         float hold = 0;
+        Bounds fit;  // model-space box the cell scales to: the layout box and the whole of this clip
         float x = 0, y = 0, w = 0, h = 0;  // last layout, screen pixels
     };
 

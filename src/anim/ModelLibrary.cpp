@@ -26,9 +26,14 @@ std::string MissingClip(const RigData& rig, const char* const* names, size_t cou
     return {};
 }
 
-// Samples the clips of `names` (every clip when empty) and collects the posed model's box, with or
-// without the look's overlays (a glow around the model should not shrink it in a layout).
-Bounds SampleBounds(const Model& model, const std::vector<std::string>& names, bool overlays) {
+void FinishModel(Model& m) {
+    m.reference = SamplePoseBounds(m, {"Idle", "Run"}, false);
+    m.extent = SamplePoseBounds(m, {}, true);
+}
+
+}  // namespace
+
+Bounds SamplePoseBounds(const Model& model, const std::vector<std::string>& names, bool overlays) {
     Skeleton sk(model.rig);
     if (overlays)
         for (const auto& [slot, att] : model.overlays) sk.SetSetupAttachment(slot, att);
@@ -49,13 +54,6 @@ Bounds SampleBounds(const Model& model, const std::vector<std::string>& names, b
     if (b.empty) b.Add(Vec2{0, 0});
     return b;
 }
-
-void FinishModel(Model& m) {
-    m.reference = SampleBounds(m, {"Idle", "Run"}, false);
-    m.extent = SampleBounds(m, {}, true);
-}
-
-}  // namespace
 
 std::string ModelLibrary::DefaultDir() {
     return std::string(ZAVRIK_ASSET_DIR) + "/models";

@@ -30,6 +30,10 @@ struct Model {
     float speed() const { return rig->speed; }
 };
 
+// Samples the clips of `names` (every clip when empty) and returns the box that holds the posed model,
+// with or without the look's overlays (a glow around the model should not shrink it in a layout).
+Bounds SamplePoseBounds(const Model& model, const std::vector<std::string>& names, bool overlays);
+
 class ModelLibrary {
   public:
     static constexpr const char* kResourcePrefix = "Zavrik/Zavrik";

@@ -200,6 +200,30 @@ TEST_F(Library, GalleryShowsEveryModelClipAndVariantInsideTheScreen) {
         EXPECT_GE(models, gallery.cells().size());
     }
 
+    // Every pose of every clip fits its cell: the clip rectangle guards neighbours but cuts nothing
+    // (looks with a glow overlay are left out: the glow may fade past the edge).
+    Vec2 screen{1080, 1920};
+    for (int frame = 0; frame < 40; ++frame) {
+        DrawList list;
+        gallery.Draw(list, screen);
+        std::set<std::string> cut;
+        for (const DrawCommand& cmd : list.commands) {
+            if (cmd.kind != DrawCommand::Kind::Triangles || cmd.depth != 1) continue;
+            for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+                Vec2 p = list.vertices[list.indices[i]].pos;
+                bool inside = p.x >= cmd.clipX - 0.5f && p.x <= cmd.clipX + cmd.clipW + 0.5f &&
+                              p.y >= cmd.clipY - 0.5f && p.y <= cmd.clipY + cmd.clipH + 0.5f;
+                if (!inside) cut.insert(std::to_string(cmd.clipX) + "," + std::to_string(cmd.clipY));
+            }
+        }
+        for (const auto& c : gallery.cells()) {
+            if (!c.model->overlays.empty()) continue;
+            EXPECT_FALSE(cut.count(std::to_string(c.x) + "," + std::to_string(c.y)))
+                << c.model->name << " " << c.clip << " " << c.variant << " at frame " << frame;
+        }
+        gallery.Update(0.1f);
+    }
+
     // One-shot clips replay after holding their end pose.
     const Gallery::Cell* die = nullptr;
     for (const auto& c : gallery.cells())

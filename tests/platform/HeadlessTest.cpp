@@ -26,8 +26,12 @@ TEST_F(NullAudioDeviceTest, LoadsClipsWithTheirLengths) {
     EXPECT_NEAR(device.ClipLength(win), 0.5f, 1e-3f);
     EXPECT_EQ(device.LoadClip("Sounds/sfx_win"), win);
 
+    // A missing clip is silence with one warning naming it, however often it is asked for.
     EXPECT_EQ(device.LoadClip("Sounds/sfx_missing"), 0u);
-    EXPECT_TRUE(logs.Text().empty()) << "a missing clip is not an error: " << logs.Text();
+    EXPECT_EQ(device.LoadClip("Sounds/sfx_missing"), 0u);
+    EXPECT_TRUE(logs.Contains("Sounds/sfx_missing"));
+    EXPECT_EQ(logs.Text().find("sfx_missing"), logs.Text().rfind("sfx_missing")) << logs.Text();
+    EXPECT_EQ(logs.Text().find("rror"), std::string::npos) << "a warning, not an error: " << logs.Text();
 
     EXPECT_EQ(device.LoadClip("Sounds/broken"), 0u);
     EXPECT_TRUE(logs.Contains("broken.wav"));

@@ -74,6 +74,49 @@ TEST_F(SdlAudioTest, LoopingMusicPlaysOnWithItsVolumeChangedEveryFrame) {
     EXPECT_FALSE(music->IsPlaying());
 }
 
+TEST_F(SdlAudioTest, LongClipsStreamOneAtATimeBesideTheEffects) {
+    test::WriteFile(dir.File("bgm_a.wav"), test::WavBytes(0.6, 44100, 2));
+    test::WriteFile(dir.File("bgm_b.wav"), test::WavBytes(0.6, 22050, 1));
+    device.reset();
+    device = std::make_unique<SdlAudioDevice>(std::vector<std::string>{dir.path}, 0.5f);
+    ASSERT_FALSE(device->IsSilent());
+    ClipHandle a = device->LoadClip("Sounds/bgm_a"), b = device->LoadClip("Sounds/bgm_b");
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NEAR(device->ClipLength(a), 0.6f, 0.01f);
+    EXPECT_NEAR(device->ClipLength(b), 0.6f, 0.01f);
+
+    auto music = device->CreateSource(), other = device->CreateSource(), sfx = device->CreateSource();
+    music->SetClip(a);
+    music->SetLoop(true);
+    music->SetVolume(0);
+    music->Play();
+    sfx->SetClip(device->LoadClip("Sounds/sfx_short"));
+    sfx->Play();
+    for (int frame = 0; frame < 60; ++frame) {  // a fade over ~0.9 s, past the clip's end
+        music->SetVolume(frame / 60.0f);
+        SDL_Delay(15);
+    }
+    EXPECT_TRUE(music->IsPlaying()) << "a looping stream plays on";
+    EXPECT_FALSE(sfx->IsPlaying()) << "the effect played beside it and ended";
+
+    other->SetClip(b);  // a one-shot stream takes the stream over
+    other->Play();
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_TRUE(other->IsPlaying());
+    music->SetVolume(1);  // the old owner no longer steers the stream
+    music->Stop();        // nor stops it
+    EXPECT_TRUE(other->IsPlaying());
+    int ms = WaitMs([&] { return !other->IsPlaying(); }, 3000);
+    ASSERT_GE(ms, 0) << "the one-shot stream never ended";
+    EXPECT_GE(ms, 300);
+
+    music->Play();
+    EXPECT_TRUE(music->IsPlaying());
+    device.reset();  // a playing stream is released with the device
+    EXPECT_FALSE(music->IsPlaying());
+}
+
 TEST_F(SdlAudioTest, ChannelsGrowWhenEveryOneIsBusy) {
     ClipHandle clip = device->LoadClip("Sounds/sfx_short");
     std::vector<std::unique_ptr<IAudioSource>> sources;
@@ -98,7 +141,9 @@ TEST_F(SdlAudioTest, ChannelsGrowWhenEveryOneIsBusy) {
 TEST_F(SdlAudioTest, BadClipsAndDisabledSourcesPlayNothing) {
     log::Capture logs;
     EXPECT_EQ(device->LoadClip("Sounds/none"), 0u);
-    EXPECT_TRUE(logs.Text().empty());
+    EXPECT_EQ(device->LoadClip("Sounds/none"), 0u);
+    EXPECT_TRUE(logs.Contains("Sound \"Sounds/none\" has no WAV file"));
+    EXPECT_EQ(logs.Text().find("Sounds/none"), logs.Text().rfind("Sounds/none")) << "logged once";
     EXPECT_EQ(device->LoadClip("Sounds/broken"), 0u);
     EXPECT_TRUE(logs.Contains("broken.wav"));
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/Log.h"
+
 namespace zavrik::detail {
 
 std::vector<std::string> DefaultSoundFolders() {
@@ -30,6 +32,15 @@ std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
     }
     return std::nullopt;
+}
+
+void MissingSounds::Report(std::string_view resourcePath, const std::vector<std::string>& folders) {
+    if (reported_.find(resourcePath) != reported_.end()) return;
+    reported_.emplace(resourcePath);
+    std::string where;
+    for (const auto& f : folders) where += (where.empty() ? "" : ", ") + f;
+    log::Warn("Sound \"{}\" has no WAV file (looked in {}); it plays as silence", resourcePath,
+              where.empty() ? "no folder" : where);
 }
 
 }  // namespace zavrik::detail

@@ -3,6 +3,7 @@
 // folder that has it.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +17,15 @@ std::vector<std::string> DefaultSoundFolders();
 // may be left out; paths that climb out of the folder ("..") or are absolute find nothing.
 std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders,
                                          std::string_view resourcePath);
+
+// Logs a clip that has no file once per resource path, so a missing sound is one clear line and then
+// plays as silence without flooding the log each time the game asks for it.
+class MissingSounds {
+  public:
+    void Report(std::string_view resourcePath, const std::vector<std::string>& folders);
+
+  private:
+    std::set<std::string, std::less<>> reported_;
+};
 
 }  // namespace zavrik::detail

@@ -14,6 +14,7 @@ struct NullAudioDevice::State {
     std::vector<std::string> folders;
     std::vector<float> lengths;  // by handle - 1
     std::unordered_map<std::string, ClipHandle> byPath;
+    detail::MissingSounds missing;
     std::vector<NullAudioSource*> sources;
     bool alive = true;
 
@@ -77,7 +78,10 @@ NullAudioDevice::~NullAudioDevice() {
 ClipHandle NullAudioDevice::LoadClip(const std::string& resourcePath) {
     if (auto it = state_->byPath.find(resourcePath); it != state_->byPath.end()) return it->second;
     auto file = detail::FindSoundFile(state_->folders, resourcePath);
-    if (!file) return 0;
+    if (!file) {
+        state_->missing.Report(resourcePath, state_->folders);
+        return 0;
+    }
     detail::WavInfo info = detail::ReadWavFile(*file);
     if (!info.Ok()) {
         log::Error("Sound file {} cannot be used: {}", *file, info.error);

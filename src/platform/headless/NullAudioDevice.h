@@ -20,8 +20,8 @@ class NullAudioDevice : public IAudioDevice {
     NullAudioDevice(const NullAudioDevice&) = delete;
     NullAudioDevice& operator=(const NullAudioDevice&) = delete;
 
-    // The same path gives the same handle. A missing file gives 0 silently; a file that is not a
-    // readable WAV gives 0 and an error line naming the file.
+    // The same path gives the same handle. A missing file gives 0 and one warning per path; a file that is
+    // not a readable WAV gives 0 and an error line naming the file.
     ClipHandle LoadClip(const std::string& resourcePath) override;
     float ClipLength(ClipHandle clip) const override;
     // Sources may outlive the device; they then never play.

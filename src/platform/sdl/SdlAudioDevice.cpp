@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Math.h"
+#include "platform/detail/WavInfo.h"
 #include "platform/headless/NullAudioDevice.h"
 
 namespace zavrik {
@@ -19,16 +20,23 @@ struct SdlAudioDevice::Mixer {
     bool open = false;
     int frequency = 0, channels = 0, bytesPerFrame = 0;
     std::vector<std::string> folders;
+    float streamFromSeconds = 0;
     struct Clip {
-        Mix_Chunk* chunk = nullptr;
+        Mix_Chunk* chunk = nullptr;  // decoded in memory, played on a channel
+        Mix_Music* music = nullptr;  // streamed from its file on the mixer's one music stream
         float seconds = 0;
     };
     std::vector<Clip> clips;  // handle - 1
     std::unordered_map<std::string, ClipHandle> byPath;
-    std::vector<const SdlAudioSource*> owner;  // by mixer channel: the source that last started it
+    detail::MissingSounds missing;
+    std::vector<const SdlAudioSource*> owner;    // by mixer channel: the source that last started it
+    const SdlAudioSource* musicOwner = nullptr;  // the source that last started the music stream
 
     Mix_Chunk* Chunk(ClipHandle c) const {
         return c >= 1 && c <= clips.size() ? clips[c - 1].chunk : nullptr;
+    }
+    Mix_Music* Music(ClipHandle c) const {
+        return c >= 1 && c <= clips.size() ? clips[c - 1].music : nullptr;
     }
 
     // A channel that is not playing, growing the pool when all are busy; -1 when none can be had.
@@ -64,6 +72,7 @@ class SdlAudioSource : public IAudioSource {
     void SetVolume(float v) override {
         volume_ = Clamp01(v);
         if (Owns()) Mix_Volume(channel_, enabled_ ? MixVolume(volume_) : 0);
+        if (OwnsMusic()) Mix_VolumeMusic(enabled_ ? MixVolume(volume_) : 0);
     }
     float GetVolume() const override { return volume_; }
     void SetLoop(bool loop) override { loop_ = loop; }
@@ -73,6 +82,10 @@ class SdlAudioSource : public IAudioSource {
         if (!enabled) Stop();
     }
     void Play() override {
+        if (Mix_Music* music = mixer_->open && enabled_ ? mixer_->Music(clip_) : nullptr) {
+            PlayStream(music);
+            return;
+        }
         Mix_Chunk* chunk = mixer_->open && enabled_ ? mixer_->Chunk(clip_) : nullptr;
         if (!chunk) return;
         int ch = Owns() ? channel_ : mixer_->FreeChannel();
@@ -92,15 +105,39 @@ class SdlAudioSource : public IAudioSource {
         channel_ = ch;
     }
     void Stop() override {
+        if (OwnsMusic()) {
+            Mix_HaltMusic();
+            mixer_->musicOwner = nullptr;
+        }
         if (Owns()) {
             Mix_HaltChannel(channel_);
             mixer_->owner[static_cast<size_t>(channel_)] = nullptr;
         }
         channel_ = -1;
     }
-    bool IsPlaying() const override { return Owns() && Mix_Playing(channel_) != 0; }
+    bool IsPlaying() const override {
+        return (Owns() && Mix_Playing(channel_) != 0) || (OwnsMusic() && Mix_PlayingMusic() != 0);
+    }
 
   private:
+    // A long clip: there is one stream, so starting it takes it over from any other source.
+    void PlayStream(Mix_Music* music) {
+        if (Owns()) {
+            Mix_HaltChannel(channel_);
+            mixer_->owner[static_cast<size_t>(channel_)] = nullptr;
+        }
+        channel_ = -1;
+        Mix_HaltMusic();
+        Mix_VolumeMusic(MixVolume(volume_));
+        if (Mix_PlayMusic(music, loop_ ? -1 : 0) < 0) {
+            log::Warn("Music cannot be played: {}", Mix_GetError());
+            mixer_->musicOwner = nullptr;
+            return;
+        }
+        mixer_->musicOwner = this;
+    }
+    bool OwnsMusic() const { return mixer_->open && mixer_->musicOwner == this; }
+
     // True while the channel this source last started has not been taken by another source.
     bool Owns() const {
         return mixer_->open && channel_ >= 0 && static_cast<size_t>(channel_) < mixer_->owner.size() &&
@@ -114,8 +151,10 @@ class SdlAudioSource : public IAudioSource {
     int channel_ = -1;
 };
 
-SdlAudioDevice::SdlAudioDevice(std::vector<std::string> soundFolders) : mixer_(std::make_shared<Mixer>()) {
+SdlAudioDevice::SdlAudioDevice(std::vector<std::string> soundFolders, float streamFromSeconds)
+    : mixer_(std::make_shared<Mixer>()) {
     mixer_->folders = soundFolders;
+    mixer_->streamFromSeconds = streamFromSeconds;
     std::string why;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -147,9 +186,13 @@ SdlAudioDevice::SdlAudioDevice(std::vector<std::string> soundFolders) : mixer_(s
 SdlAudioDevice::~SdlAudioDevice() {
     if (mixer_->open) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         mixer_->open = false;
-        for (auto& c : mixer_->clips)
+        mixer_->musicOwner = nullptr;
+        for (auto& c : mixer_->clips) {
             if (c.chunk) Mix_FreeChunk(c.chunk);
+            if (c.music) Mix_FreeMusic(c.music);
+        }
         mixer_->clips.clear();
         Mix_CloseAudio();
     }
@@ -161,14 +204,30 @@ ClipHandle SdlAudioDevice::LoadClip(const std::string& resourcePath) {
     auto& M = *mixer_;
     if (auto it = M.byPath.find(resourcePath); it != M.byPath.end()) return it->second;
     auto file = detail::FindSoundFile(M.folders, resourcePath);
-    if (!file) return 0;
+    if (!file) {
+        M.missing.Report(resourcePath, M.folders);
+        return 0;
+    }
+    // Long clips (the music loops) stream from their file instead of sitting decoded in memory.
+    detail::WavInfo info = detail::ReadWavFile(*file);
+    if (info.Ok() && M.streamFromSeconds > 0 && info.Seconds() >= M.streamFromSeconds) {
+        Mix_Music* music = Mix_LoadMUS(file->c_str());
+        if (!music) {
+            log::Error("Sound file {} cannot be used: {}", *file, Mix_GetError());
+            return 0;
+        }
+        M.clips.push_back({nullptr, music, static_cast<float>(info.Seconds())});
+        auto handle = static_cast<ClipHandle>(M.clips.size());
+        M.byPath.emplace(resourcePath, handle);
+        return handle;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
     if (!chunk) {
         log::Error("Sound file {} cannot be used: {}", *file, Mix_GetError());
         return 0;
     }
     float seconds = static_cast<float>(chunk->alen) / static_cast<float>(M.bytesPerFrame * M.frequency);
-    M.clips.push_back({chunk, seconds});
+    M.clips.push_back({chunk, nullptr, seconds});
     auto handle = static_cast<ClipHandle>(M.clips.size());
     M.byPath.emplace(resourcePath, handle);
     return handle;
