@@ -6,31 +6,32 @@
 #include <filesystem>
 #include <iostream>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "app/AppContent.h"
 #include "app/GameBoot.h"
 #include "app/Views.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "framework/LPopup.h"
+#include "framework/NimbLayerController.h"
+#include "framework/NimbNotifyController.h"
+#include "platform/LeakChecks.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudioDevice.h"
-#include "platform/LeakChecks.h"
 #include "platform/headless/NullHaptics.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "services/FileHelper.h"
 #include "ui/UiSprites.h"
-#include "framework/LPopup.h"
-#include "framework/NimbLayerController.h"
-#include "framework/NimbNotifyController.h"
 
 namespace zavrik {
 namespace {
 
 std::string HeadlessDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zavrik";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zavrik";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/zavrik";
     return (std::filesystem::temp_directory_path() / "zavrik").string();
 }
 
@@ -68,7 +69,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     CLI::App cli{"Zavrik: a dinosaur arcade game"};
     cli.add_flag("--headless", o.headless, "Run without a window: step the world and print a summary");
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
-    cli.add_flag("--layer-demo", o.layerDemo, "Open a popup and show one toast of each kind over the first view");
+    cli.add_flag("--layer-demo", o.layerDemo,
+                 "Open a popup and show one toast of each kind over the first view");
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));
@@ -76,7 +78,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         ->check(CLI::Range(int64_t(0), int64_t(1) << 40));
     cli.add_option("--seed", o.seed, "Seed of the world's random generator");
     cli.add_option("--data-dir", o.dataDir, "Folder for the profile and preferences");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window after --frames frames, then quit");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the window after --frames frames, then quit");
     cli.add_flag("--software-renderer", o.softwareRenderer, "Draw with SDL's software renderer");
     cli.add_flag("--mute", o.mute, "No sound device");
     std::string size;
@@ -138,11 +141,11 @@ int RunHeadless(const AppOptions& o, std::ostream& out) {
     world.RemoveHook(hook);
     world.SendApplicationQuit();
     ReportGallery(world, out);
-    out << fmt::format("zavrik headless: {} frames, {:.2f} s simulated, seed {}, {} objects, {} behaviours, "
-                       "{} routines, {} tweens, {} draw commands in the last frame\n",
-                       world.time().frameCount, world.time().time, o.seed, world.roots().size(),
-                       world.BehaviourCount(), world.routines().Count(), world.tweens().ActiveCount(),
-                       renderer.LastList().commands.size());
+    out << fmt::format(
+        "zavrik headless: {} frames, {:.2f} s simulated, seed {}, {} objects, {} behaviours, "
+        "{} routines, {} tweens, {} draw commands in the last frame\n",
+        world.time().frameCount, world.time().time, o.seed, world.roots().size(), world.BehaviourCount(),
+        world.routines().Count(), world.tweens().ActiveCount(), renderer.LastList().commands.size());
     return 0;
 }
 

@@ -9,10 +9,10 @@ namespace zavrik {
 
 struct AppOptions {
     bool headless = false;
-    bool gallery = false;  // the model gallery instead of the game
+    bool gallery = false;    // the model gallery instead of the game
     bool layerDemo = false;  // open a popup and show toasts over the first view (screen framework review)
-    double seconds = 10;   // simulated seconds (headless)
-    int64_t frames = -1;   // frames to run; overrides seconds when >= 0
+    double seconds = 10;     // simulated seconds (headless)
+    int64_t frames = -1;     // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
     std::string dataDir;     // empty: the platform's per-user data folder
     std::string screenshot;  // window: write a PNG after `frames` frames, then quit

@@ -6,11 +6,11 @@
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/NimbNotifyController.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
-#include "framework/NimbNotifyController.h"
 
 namespace zavrik {
 namespace {
@@ -25,7 +25,7 @@ struct ProcessServices : Behaviour {
         if (prefs) prefs->Flush();
     }
 
-protected:
+  protected:
     void OnApplicationPause(bool paused) override {
         if (paused && prefs) prefs->Flush();
     }

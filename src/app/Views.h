@@ -13,38 +13,38 @@
 namespace zavrik {
 
 class GalleryView : public Behaviour, public IDrawable {
-public:
+  public:
     explicit GalleryView(AppContent& content) : gallery_(content.models) {}
     void Draw(DrawList& list, const Camera& camera) override;
     const anim::Gallery& gallery() const { return gallery_; }
 
-protected:
+  protected:
     void OnEnable() override { world().AddDrawable(this); }
     void OnDisable() override { world().RemoveDrawable(this); }
     void Update() override { gallery_.Update(time().unscaledDeltaTime); }
 
-private:
+  private:
     anim::Gallery gallery_;
 };
 
 class TitleView : public Behaviour, public IDrawable {
-public:
+  public:
     explicit TitleView(AppContent& content) : content_(content) {}
     void Draw(DrawList& list, const Camera& camera) override;
     size_t RoamerCount() const { return roamers_.size(); }
     // Where roamer `i` stands on the screen, in pixels.
     Vec2 RoamerScreenPosition(size_t i) const;
 
-protected:
+  protected:
     void OnEnable() override { world().AddDrawable(this); }
     void OnDisable() override { world().RemoveDrawable(this); }
     void Start() override;
     void Update() override;
 
-private:
+  private:
     struct Roamer {
         std::unique_ptr<anim::ModelInstance> model;
-        Vec2 pos;      // screen fraction: x 0..1 across, y 0..1 down
+        Vec2 pos;         // screen fraction: x 0..1 across, y 0..1 down
         float speed = 0;  // screen widths per second, negative to the left
         float scale = 1;
     };

@@ -2,8 +2,8 @@
 """Writes the dinosaur models: the SVG parts (assets/art/dino/*.svg), one rig per species and the boss
 (assets/models/<Name>.json) and the model table (assets/models/models.json).
 
-The parts and the rigs come from the same geometry (species.py), so every attachment sits exactly on
-its sprite. Run it after editing species.py, shared.py or motion.py:
+The parts and the rigs come from the same geometry (dinosaurs.py), so every attachment sits exactly on
+its sprite. Run it after editing dinosaurs.py, shared.py or motion.py:
 
     python3 tools/dinogen/dinogen.py
 """
@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import rigkit  # noqa: E402
 import shared  # noqa: E402
-import species  # noqa: E402
+import dinosaurs as species  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ART = os.path.join(ROOT, "assets", "art", "dino")
