@@ -130,16 +130,19 @@ void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt) {
     if (entry->next_) entry->next_->startAt_ = entry->animation->duration + entry->next_->delay;
 }
 
-TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool loop) {
+const Animation* AnimationState::FindClip(int track, std::string_view name) const {
     if (track < 0 || track >= kMaxTracks) {
         log::Warn("{}: track {} is out of range", rig_->file, track);
         return nullptr;
     }
     const Animation* anim = rig_->FindAnimation(name);
-    if (!anim) {
-        log::Warn("{}: no clip \"{}\"", rig_->file, name);
-        return nullptr;
-    }
+    if (!anim) log::Warn("{}: no clip \"{}\"", rig_->file, name);
+    return anim;
+}
+
+TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool loop) {
+    const Animation* anim = FindClip(track, name);
+    if (!anim) return nullptr;
     EnsureTrack(track);
     TrackEntry* e = NewEntry(track, anim, loop);
     SetCurrent(track, e, true);
@@ -147,15 +150,8 @@ TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool 
 }
 
 TrackEntry* AnimationState::AddAnimation(int track, std::string_view name, bool loop, float delay) {
-    if (track < 0 || track >= kMaxTracks) {
-        log::Warn("{}: track {} is out of range", rig_->file, track);
-        return nullptr;
-    }
-    const Animation* anim = rig_->FindAnimation(name);
-    if (!anim) {
-        log::Warn("{}: no clip \"{}\"", rig_->file, name);
-        return nullptr;
-    }
+    const Animation* anim = FindClip(track, name);
+    if (!anim) return nullptr;
     EnsureTrack(track);
     TrackEntry* e = NewEntry(track, anim, loop);
     e->delay = delay;

@@ -93,6 +93,8 @@ class AnimationState {
     std::function<void(const AnimationEvent&)> listener;
 
   private:
+    // The clip for a SetAnimation/AddAnimation call, or null (logged) for a bad track or name.
+    const Animation* FindClip(int track, std::string_view name) const;
     struct PendingEvent {
         AnimationEvent info;
         TrackEntry* entry;
