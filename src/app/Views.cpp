@@ -78,7 +78,8 @@ void TitleView::Draw(DrawList& list, const Camera& camera) {
     std::vector<const Roamer*> order;
     for (auto& r : roamers_) order.push_back(&r);
     std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->pos.y < b->pos.y; });
-    float unit = s.x / 540.0f;
+    // One unit per pixel of the 540x960 portrait reference; a wider or shorter window fits the smaller side.
+    float unit = std::min(s.x / 540.0f, s.y / 960.0f);
     for (const Roamer* r : order) {
         float ppu = 0.45f * unit * r->scale * (0.7f + 0.5f * r->pos.y);
         auto xf = anim::Affine2::ModelToScreen({r->pos.x * s.x, r->pos.y * s.y}, ppu, r->speed < 0);
