@@ -34,9 +34,9 @@ struct ProcessServices : Behaviour {
 }  // namespace
 
 bool BootGame(World& world, std::string& error) {
-    std::unique_ptr<GamePlayData> data;
+    GamePlayData data;
     try {
-        data = std::make_unique<GamePlayData>(GamePlayData::LoadShipped());
+        data = GamePlayData::LoadShipped();
     } catch (const DataError& e) {
         error = std::string("The game data is broken and the game cannot start:\n") + e.what();
         return false;
@@ -44,7 +44,7 @@ bool BootGame(World& world, std::string& error) {
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);
     auto* ps = services->AddComponent<ProcessServices>();
-    ps->data = std::move(*data);
+    ps->data = std::move(data);
     ps->prefs = std::make_unique<PreferenceStore>(FileHelper::GetPath("prefs.db"));
     SetPrefs(ps->prefs.get());
     ps->http = std::make_unique<HttpClient>();

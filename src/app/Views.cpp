@@ -75,12 +75,12 @@ void TitleView::Draw(DrawList& list, const Camera& camera) {
     for (float y = 0; y < s.y; y += tile)
         for (float x = 0; x < s.x; x += tile) list.AddQuad(0, -1000, grass, x, y, tile, tile, Color::White());
     // Dinosaurs, nearer (lower on screen) drawn later.
-    std::vector<const Roamer*> order;
-    for (auto& r : roamers_) order.push_back(&r);
-    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->pos.y < b->pos.y; });
+    order_.clear();
+    for (auto& r : roamers_) order_.push_back(&r);
+    std::sort(order_.begin(), order_.end(), [](auto* a, auto* b) { return a->pos.y < b->pos.y; });
     // One unit per pixel of the 540x960 portrait reference; a wider or shorter window fits the smaller side.
     float unit = std::min(s.x / 540.0f, s.y / 960.0f);
-    for (const Roamer* r : order) {
+    for (const Roamer* r : order_) {
         float ppu = 0.45f * unit * r->scale * (0.7f + 0.5f * r->pos.y);
         auto xf = anim::Affine2::ModelToScreen({r->pos.x * s.x, r->pos.y * s.y}, ppu, r->speed < 0);
         r->model->Draw(list, xf, 0, r->pos.y * 100);

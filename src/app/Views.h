@@ -54,6 +54,7 @@ class TitleView : public Behaviour, public IDrawable {
 
     AppContent& content_;
     std::vector<Roamer> roamers_;
+    std::vector<const Roamer*> order_;  // drawing order, reused every frame
     float clock_ = 0;
 };
 
