@@ -13,7 +13,7 @@ using ClipHandle = uint32_t;
 
 // One voice: plays one clip at a time.
 class IAudioSource {
-public:
+  public:
     virtual ~IAudioSource() = default;
     virtual void SetClip(ClipHandle clip) = 0;
     virtual ClipHandle GetClip() const = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class IAudioDevice {
-public:
+  public:
     virtual ~IAudioDevice() = default;
     // Loads a clip by resource path ("Sounds/sfx_win"); 0 when there is none (nothing is logged).
     virtual ClipHandle LoadClip(const std::string& resourcePath) = 0;
@@ -41,7 +41,7 @@ public:
 
 // Vibration.
 class IHaptics {
-public:
+  public:
     virtual ~IHaptics() = default;
     virtual bool IsSupported() const = 0;
     // A constant pulse: amplitude and frequency 0..1, duration in seconds.

@@ -8,13 +8,15 @@
 namespace zavrik {
 
 class Camera {
-public:
-    Vec3 position{0, 20, 0};   // only x and z matter for the projection
+  public:
+    Vec3 position{0, 20, 0};      // only x and z matter for the projection
     float orthographicSize = 10;  // half the visible height in world units
     Vec2 screenSize{540, 960};
 
     float Aspect() const { return screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f; }
-    float PixelsPerUnit() const { return orthographicSize > 0 ? screenSize.y / (2 * orthographicSize) : 1.0f; }
+    float PixelsPerUnit() const {
+        return orthographicSize > 0 ? screenSize.y / (2 * orthographicSize) : 1.0f;
+    }
     // Pixel position of a world point (height is ignored).
     Vec2 WorldToScreenPoint(Vec3 world) const;
     // The ground point (y = `groundHeight`) under a screen pixel: the hit of the camera's ray.

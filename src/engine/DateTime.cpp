@@ -32,7 +32,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int DaysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -69,20 +71,36 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
                     int64_t(second) * 1000 + ms);
 }
 
-int DateTime::Year() const { return Split(ms_).y; }
-int DateTime::Month() const { return Split(ms_).mo; }
-int DateTime::Day() const { return Split(ms_).d; }
-int DateTime::Hour() const { return Split(ms_).h; }
-int DateTime::Minute() const { return Split(ms_).mi; }
-int DateTime::Second() const { return Split(ms_).s; }
-int DateTime::Millisecond() const { return Split(ms_).ms; }
+int DateTime::Year() const {
+    return Split(ms_).y;
+}
+int DateTime::Month() const {
+    return Split(ms_).mo;
+}
+int DateTime::Day() const {
+    return Split(ms_).d;
+}
+int DateTime::Hour() const {
+    return Split(ms_).h;
+}
+int DateTime::Minute() const {
+    return Split(ms_).mi;
+}
+int DateTime::Second() const {
+    return Split(ms_).s;
+}
+int DateTime::Millisecond() const {
+    return Split(ms_).ms;
+}
 
 int DateTime::DayOfWeek() const {
     int64_t days = FloorDiv(ms_, kMsPerDay);  // 1970-01-01 was a Thursday
     return static_cast<int>(((days % 7) + 7 + 4) % 7);
 }
 
-DateTime DateTime::Date() const { return DateTime(FloorDiv(ms_, kMsPerDay) * kMsPerDay); }
+DateTime DateTime::Date() const {
+    return DateTime(FloorDiv(ms_, kMsPerDay) * kMsPerDay);
+}
 
 DateTime DateTime::AddSeconds(double s) const {
     return DateTime(ms_ + static_cast<int64_t>(std::llround(s * 1000.0)));
@@ -99,14 +117,31 @@ std::string DateTime::Format(std::string_view pat) const {
     };
     for (size_t i = 0; i < pat.size();) {
         auto starts = [&](std::string_view tok) { return pat.substr(i, tok.size()) == tok; };
-        if (starts("yyyy")) { put(p.y, 4); i += 4; }
-        else if (starts("MM")) { put(p.mo, 2); i += 2; }
-        else if (starts("dd")) { put(p.d, 2); i += 2; }
-        else if (starts("HH")) { put(p.h, 2); i += 2; }
-        else if (starts("mm")) { put(p.mi, 2); i += 2; }
-        else if (starts("ss")) { put(p.s, 2); i += 2; }
-        else if (starts("fff")) { put(p.ms, 3); i += 3; }
-        else { out.push_back(pat[i]); ++i; }
+        if (starts("yyyy")) {
+            put(p.y, 4);
+            i += 4;
+        } else if (starts("MM")) {
+            put(p.mo, 2);
+            i += 2;
+        } else if (starts("dd")) {
+            put(p.d, 2);
+            i += 2;
+        } else if (starts("HH")) {
+            put(p.h, 2);
+            i += 2;
+        } else if (starts("mm")) {
+            put(p.mi, 2);
+            i += 2;
+        } else if (starts("ss")) {
+            put(p.s, 2);
+            i += 2;
+        } else if (starts("fff")) {
+            put(p.ms, 3);
+            i += 3;
+        } else {
+            out.push_back(pat[i]);
+            ++i;
+        }
     }
     return out;
 }
@@ -129,14 +164,28 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
     for (size_t i = 0; i < pat.size();) {
         auto starts = [&](std::string_view tok) { return pat.substr(i, tok.size()) == tok; };
         bool ok = true;
-        if (starts("yyyy")) { ok = digits(4, y); i += 4; }
-        else if (starts("MM")) { ok = digits(2, mo); i += 2; }
-        else if (starts("dd")) { ok = digits(2, d); i += 2; }
-        else if (starts("HH")) { ok = digits(2, h); i += 2; }
-        else if (starts("mm")) { ok = digits(2, mi); i += 2; }
-        else if (starts("ss")) { ok = digits(2, s); i += 2; }
-        else if (starts("fff")) { ok = digits(3, ms); i += 3; }
-        else {
+        if (starts("yyyy")) {
+            ok = digits(4, y);
+            i += 4;
+        } else if (starts("MM")) {
+            ok = digits(2, mo);
+            i += 2;
+        } else if (starts("dd")) {
+            ok = digits(2, d);
+            i += 2;
+        } else if (starts("HH")) {
+            ok = digits(2, h);
+            i += 2;
+        } else if (starts("mm")) {
+            ok = digits(2, mi);
+            i += 2;
+        } else if (starts("ss")) {
+            ok = digits(2, s);
+            i += 2;
+        } else if (starts("fff")) {
+            ok = digits(3, ms);
+            i += 3;
+        } else {
             ok = t < text.size() && text[t] == pat[i];
             ++t;
             ++i;
@@ -171,6 +220,8 @@ IWallClock& Clock() {
     return g_clock ? *g_clock : system;
 }
 
-void SetClock(IWallClock* clock) { g_clock = clock; }
+void SetClock(IWallClock* clock) {
+    g_clock = clock;
+}
 
 }  // namespace zavrik

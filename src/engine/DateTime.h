@@ -11,7 +11,7 @@
 namespace zavrik {
 
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;
     // From calendar parts (month 1..12, day 1..31). Out-of-range parts roll over.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
@@ -47,14 +47,14 @@ public:
 
     auto operator<=>(const DateTime&) const = default;
 
-private:
+  private:
     constexpr explicit DateTime(int64_t ms) : ms_(ms) {}
     int64_t ms_ = 0;
 };
 
 // Where "now" comes from.
 class IWallClock {
-public:
+  public:
     virtual ~IWallClock() = default;
     // Local wall-clock time.
     virtual DateTime Now() const = 0;
@@ -64,14 +64,14 @@ public:
 
 // The operating system's clock and time zone.
 class SystemClock final : public IWallClock {
-public:
+  public:
     DateTime Now() const override;
     DateTime UtcNow() const override;
 };
 
 // A clock that only moves when told to (tests, simulations).
 class ManualClock final : public IWallClock {
-public:
+  public:
     explicit ManualClock(DateTime localNow = DateTime::FromParts(2026, 1, 1, 12), int utcOffsetMinutes = 0)
         : now_(localNow), offsetMinutes_(utcOffsetMinutes) {}
     DateTime Now() const override { return now_; }
@@ -79,7 +79,7 @@ public:
     void Set(DateTime localNow) { now_ = localNow; }
     void Advance(double seconds) { now_ = now_.AddSeconds(seconds); }
 
-private:
+  private:
     DateTime now_;
     int offsetMinutes_;
 };

@@ -15,8 +15,7 @@ void EventBus::RemoveListener(int32_t eventId, int64_t token) {
     if (it == listeners_.end()) return;
     for (auto& e : it->second)
         if (e.token == token) e.removed = true;
-    if (dispatching_ == 0)
-        std::erase_if(it->second, [](const Entry& e) { return e.removed; });
+    if (dispatching_ == 0) std::erase_if(it->second, [](const Entry& e) { return e.removed; });
 }
 
 bool EventBus::Dispatch(int32_t eventId, std::any data) {
@@ -44,7 +43,8 @@ bool EventBus::Dispatch(int32_t eventId, std::any data) {
 size_t EventBus::ListenerCount(int32_t eventId) const {
     auto it = listeners_.find(eventId);
     if (it == listeners_.end()) return 0;
-    return size_t(std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return !e.removed; }));
+    return size_t(
+        std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return !e.removed; }));
 }
 
 }  // namespace zavrik

@@ -16,7 +16,7 @@ struct BusEvent {
 };
 
 class EventBus {
-public:
+  public:
     using Listener = std::function<void(const BusEvent&)>;
     // Returns a token for RemoveListener.
     int64_t AddListener(int32_t eventId, Listener listener);
@@ -26,7 +26,7 @@ public:
     bool Dispatch(int32_t eventId, std::any data = {});
     size_t ListenerCount(int32_t eventId) const;
 
-private:
+  private:
     struct Entry {
         int64_t token;
         Listener fn;

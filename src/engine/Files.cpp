@@ -25,7 +25,9 @@ std::optional<std::string> ReadAll(const std::string& path) {
 
 namespace {
 
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool WriteFully(int fd, std::string_view data) {
     const char* p = data.data();
@@ -56,8 +58,10 @@ std::string WriteAtomic(const std::string& path, std::string_view data) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText("open");
     std::string err;
-    if (!WriteFully(fd, data)) err = ErrnoText("write");
-    else if (::fsync(fd) != 0) err = ErrnoText("fsync");
+    if (!WriteFully(fd, data))
+        err = ErrnoText("write");
+    else if (::fsync(fd) != 0)
+        err = ErrnoText("fsync");
     if (::close(fd) != 0 && err.empty()) err = ErrnoText("close");
     if (err.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) err = ErrnoText("rename");
     if (!err.empty()) {

@@ -15,7 +15,9 @@ Behaviour::~Behaviour() {
     if (world_ && listIndex_ >= 0) world_->Unregister(this);
 }
 
-const Time& Behaviour::time() const { return world_->time(); }
+const Time& Behaviour::time() const {
+    return world_->time();
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy_;
@@ -61,12 +63,15 @@ void Behaviour::StopAllCoroutines() {
 }
 
 size_t Behaviour::RunningRoutineCount() const {
-    return size_t(std::count_if(routines_.begin(), routines_.end(), [](RoutineRecord* r) { return !r->stopped; }));
+    return size_t(
+        std::count_if(routines_.begin(), routines_.end(), [](RoutineRecord* r) { return !r->stopped; }));
 }
 
 // ---- Transform ----
 
-GameObject* Transform::parent() const { return owner_->parent(); }
+GameObject* Transform::parent() const {
+    return owner_->parent();
+}
 
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 m = Mat4::TRS(localPosition_, localEuler_, localScale_);
@@ -239,7 +244,9 @@ void GameObject::SetAsLastSibling() {
     SetSiblingIndex(list.size() - 1);
 }
 
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* cur = this;

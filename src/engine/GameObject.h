@@ -43,7 +43,7 @@ class Routine;
 using CloneMap = std::unordered_map<const Object*, Object*>;
 
 class Behaviour : public Object {
-public:
+  public:
     Behaviour() = default;
     // Copies carry the authored fields only; the copy belongs to no object until attached.
     Behaviour(const Behaviour& o) : Object(o), enabled_(o.enabled_) {}
@@ -73,7 +73,7 @@ public:
     // After a whole hierarchy is copied: turn references to originals into references to copies.
     virtual void OnCloned(const CloneMap& /*originalToCopy*/) {}
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -84,10 +84,10 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-public:
+  public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;
@@ -100,18 +100,18 @@ private:
     bool startQueued_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyQueued_ = false;
-    int32_t listIndex_ = -1;      // place in the world's behaviour list
+    int32_t listIndex_ = -1;  // place in the world's behaviour list
     std::vector<RoutineRecord*> routines_;
 };
 
-#define ZAVRIK_CLONEABLE(Type)                                                         \
-    std::unique_ptr<::zavrik::Behaviour> CloneBehaviour() const override {            \
-        return std::make_unique<Type>(*this);                                         \
+#define ZAVRIK_CLONEABLE(Type)                                             \
+    std::unique_ptr<::zavrik::Behaviour> CloneBehaviour() const override { \
+        return std::make_unique<Type>(*this);                              \
     }
 
 // Position, rotation (Euler degrees) and scale relative to the parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -134,7 +134,7 @@ public:
     GameObject* gameObject() const { return owner_; }
     GameObject* parent() const;
 
-private:
+  private:
     GameObject* owner_;
     Vec3 localPosition_{};
     Vec3 localEuler_{};
@@ -142,7 +142,7 @@ private:
 };
 
 class GameObject : public Object {
-public:
+  public:
     // Objects are made by World::CreateObject / GameObject::Create and owned by their parent (or the
     // world, for roots). Never delete one yourself: call Destroy.
     GameObject(World& world, std::string name);
@@ -235,7 +235,7 @@ public:
     }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
-private:
+  private:
     friend class World;
     friend class Behaviour;
 

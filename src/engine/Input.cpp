@@ -9,10 +9,17 @@ void Input::BeginFrame() {
     for (const auto& e : frame_) {
         position_ = e.position;
         switch (e.type) {
-            case PointerEvent::Type::Down: down_ = true; wentDown_ = true; break;
+            case PointerEvent::Type::Down:
+                down_ = true;
+                wentDown_ = true;
+                break;
             case PointerEvent::Type::Up:
-            case PointerEvent::Type::Cancel: down_ = false; wentUp_ = true; break;
-            case PointerEvent::Type::Move: break;
+            case PointerEvent::Type::Cancel:
+                down_ = false;
+                wentUp_ = true;
+                break;
+            case PointerEvent::Type::Move:
+                break;
         }
     }
 }

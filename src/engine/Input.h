@@ -10,12 +10,12 @@ namespace zavrik {
 struct PointerEvent {
     enum class Type { Down, Move, Up, Cancel };
     Type type = Type::Move;
-    int id = 0;      // 0 for the mouse or the first finger
-    Vec2 position;   // screen pixels, origin top-left, y down
+    int id = 0;     // 0 for the mouse or the first finger
+    Vec2 position;  // screen pixels, origin top-left, y down
 };
 
 class Input {
-public:
+  public:
     // Queues an event from the platform; it becomes visible at the next BeginFrame().
     void Push(const PointerEvent& e) { pending_.push_back(e); }
     // Makes the queued events this frame's events and updates the pointer state.
@@ -28,7 +28,7 @@ public:
     bool PointerWentDown() const { return wentDown_; }
     bool PointerWentUp() const { return wentUp_; }
 
-private:
+  private:
     std::vector<PointerEvent> pending_, frame_;
     bool down_ = false, wentDown_ = false, wentUp_ = false;
     Vec2 position_;

@@ -27,10 +27,14 @@ State& S() {
 
 spdlog::level::level_enum ToSpd(Level l) {
     switch (l) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -53,9 +57,13 @@ int AddSink(Sink sink) {
     return id;
 }
 
-void RemoveSink(int id) { S().sinks.erase(id); }
+void RemoveSink(int id) {
+    S().sinks.erase(id);
+}
 
-void SetConsoleLevel(Level level) { S().console->set_level(ToSpd(level)); }
+void SetConsoleLevel(Level level) {
+    S().console->set_level(ToSpd(level));
+}
 
 Capture::Capture() {
     id_ = AddSink([this](Level, std::string_view m) {
@@ -64,8 +72,12 @@ Capture::Capture() {
     });
 }
 
-Capture::~Capture() { RemoveSink(id_); }
+Capture::~Capture() {
+    RemoveSink(id_);
+}
 
-bool Capture::Contains(std::string_view needle) const { return text_.find(needle) != std::string::npos; }
+bool Capture::Contains(std::string_view needle) const {
+    return text_.find(needle) != std::string::npos;
+}
 
 }  // namespace zavrik::log

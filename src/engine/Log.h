@@ -41,7 +41,7 @@ void SetConsoleLevel(Level level);
 
 // Collects log lines for the lifetime of the object (tests).
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -51,7 +51,7 @@ public:
     const std::string& Text() const { return text_; }
     void Clear() { text_.clear(); }
 
-private:
+  private:
     int id_;
     std::string text_;
 };

@@ -34,10 +34,22 @@ Mat4 Mat4::TRS(Vec3 t, Vec3 e, Vec3 s) {
     float r10 = cx * sz, r11 = cx * cz, r12 = -sx;
     float r20 = -sy * cz + cy * sx * sz, r21 = sy * sz + cy * sx * cz, r22 = cy * cx;
     Mat4 r;
-    r.m[0] = r00 * s.x; r.m[1] = r10 * s.x; r.m[2] = r20 * s.x; r.m[3] = 0;
-    r.m[4] = r01 * s.y; r.m[5] = r11 * s.y; r.m[6] = r21 * s.y; r.m[7] = 0;
-    r.m[8] = r02 * s.z; r.m[9] = r12 * s.z; r.m[10] = r22 * s.z; r.m[11] = 0;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z; r.m[15] = 1;
+    r.m[0] = r00 * s.x;
+    r.m[1] = r10 * s.x;
+    r.m[2] = r20 * s.x;
+    r.m[3] = 0;
+    r.m[4] = r01 * s.y;
+    r.m[5] = r11 * s.y;
+    r.m[6] = r21 * s.y;
+    r.m[7] = 0;
+    r.m[8] = r02 * s.z;
+    r.m[9] = r12 * s.z;
+    r.m[10] = r22 * s.z;
+    r.m[11] = 0;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
+    r.m[15] = 1;
     return r;
 }
 
@@ -70,12 +82,21 @@ Mat4 Mat4::Inverse() const {
     Mat4 r;
     if (std::fabs(det) < 1e-20f) return r;
     float inv = 1.0f / det;
-    r.m[0] = A * inv; r.m[4] = -(b * i - c * h) * inv; r.m[8] = (b * f - c * e) * inv;
-    r.m[1] = B * inv; r.m[5] = (a * i - c * g) * inv; r.m[9] = -(a * f - c * d) * inv;
-    r.m[2] = C * inv; r.m[6] = -(a * h - b * g) * inv; r.m[10] = (a * e - b * d) * inv;
-    r.m[3] = r.m[7] = r.m[11] = 0; r.m[15] = 1;
+    r.m[0] = A * inv;
+    r.m[4] = -(b * i - c * h) * inv;
+    r.m[8] = (b * f - c * e) * inv;
+    r.m[1] = B * inv;
+    r.m[5] = (a * i - c * g) * inv;
+    r.m[9] = -(a * f - c * d) * inv;
+    r.m[2] = C * inv;
+    r.m[6] = -(a * h - b * g) * inv;
+    r.m[10] = (a * e - b * d) * inv;
+    r.m[3] = r.m[7] = r.m[11] = 0;
+    r.m[15] = 1;
     Vec3 t = r.MultiplyVector({m[12], m[13], m[14]});
-    r.m[12] = -t.x; r.m[13] = -t.y; r.m[14] = -t.z;
+    r.m[12] = -t.x;
+    r.m[13] = -t.y;
+    r.m[14] = -t.z;
     return r;
 }
 

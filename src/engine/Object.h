@@ -12,7 +12,7 @@ struct LifeToken {
 };
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<LifeToken>()) {}
     // A copy is a new object with a life of its own.
     Object(const Object&) : life_(std::make_shared<LifeToken>()) {}
@@ -21,14 +21,14 @@ public:
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> life_;
 };
 
 // A non-owning reference to an Object that reads as null once the object is gone (never dangles).
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->Life() : nullptr) {}
@@ -38,9 +38,12 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
-    void Reset() { ptr_ = nullptr; life_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };

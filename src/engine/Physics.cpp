@@ -48,7 +48,8 @@ void ContactWorld::Build(Collider* c) {
         circle.m_radius = std::max(0.001f, c->radius * std::max(std::abs(s.x), std::abs(s.z)));
         fd.shape = &circle;
     } else {
-        box.SetAsBox(std::max(0.001f, c->size.x * 0.5f * std::abs(s.x)), std::max(0.001f, c->size.y * 0.5f * std::abs(s.z)),
+        box.SetAsBox(std::max(0.001f, c->size.x * 0.5f * std::abs(s.x)),
+                     std::max(0.001f, c->size.y * 0.5f * std::abs(s.z)),
                      b2Vec2(c->center.x * s.x, c->center.y * s.z), 0);
         fd.shape = &box;
     }
@@ -100,8 +101,12 @@ Collider::~Collider() {
     if (body_ && gameObject()) world().contacts().Remove(this);
 }
 
-void Collider::OnEnable() { world().contacts().Add(this); }
+void Collider::OnEnable() {
+    world().contacts().Add(this);
+}
 
-void Collider::OnDisable() { world().contacts().Remove(this); }
+void Collider::OnDisable() {
+    world().contacts().Remove(this);
+}
 
 }  // namespace zavrik

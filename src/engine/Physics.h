@@ -16,28 +16,28 @@ namespace zavrik {
 class ContactWorld;
 
 class Collider : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(Collider)
     enum class Shape { Circle, Box };
     Shape shape = Shape::Circle;
-    float radius = 0.5f;   // circle, before the object's scale
-    Vec2 size{1, 1};       // box width (x) and depth (z), before the object's scale
-    Vec2 center{0, 0};     // offset in x and z
+    float radius = 0.5f;  // circle, before the object's scale
+    Vec2 size{1, 1};      // box width (x) and depth (z), before the object's scale
+    Vec2 center{0, 0};    // offset in x and z
 
     ~Collider() override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class ContactWorld;
     b2Body* body_ = nullptr;
     Vec3 builtScale_{};
 };
 
 class ContactWorld {
-public:
+  public:
     explicit ContactWorld(World& world);
     ~ContactWorld();
     ContactWorld(const ContactWorld&) = delete;
@@ -47,7 +47,7 @@ public:
     void Step();
     size_t ColliderCount() const { return colliders_.size(); }
 
-private:
+  private:
     friend class Collider;
     struct Listener;
     void Add(Collider* c);

@@ -10,7 +10,9 @@ float Random::Value() {
     return static_cast<float>(gen_() >> 40) / static_cast<float>(kMax);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int32_t Random::Range(int32_t min, int32_t max) {
     if (max <= min) return min;
@@ -19,8 +21,12 @@ int32_t Random::Range(int32_t min, int32_t max) {
     return static_cast<int32_t>(min + static_cast<int64_t>(d(gen_)));
 }
 
-double Random::NextDouble() { return static_cast<double>(gen_() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::NextDouble() {
+    return static_cast<double>(gen_() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-int32_t Random::Next() { return Range(0, std::numeric_limits<int32_t>::max()); }
+int32_t Random::Next() {
+    return Range(0, std::numeric_limits<int32_t>::max());
+}
 
 }  // namespace zavrik

@@ -8,7 +8,7 @@
 namespace zavrik {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x5eed) : gen_(seed) {}
 
     void Seed(uint64_t seed) { gen_.seed(seed); }
@@ -28,7 +28,7 @@ public:
 
     std::mt19937_64& Engine() { return gen_; }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -31,8 +31,10 @@ void DrawList::AddTriangles(int32_t layer, float depth, TextureHandle tex, const
 void DrawList::AddQuad(int32_t layer, float depth, const Sprite* s, float x, float y, float w, float h,
                        Color col) {
     float u0 = s ? s->u0 : 0, v0 = s ? s->v0 : 0, u1 = s ? s->u1 : 1, v1 = s ? s->v1 : 1;
-    Vertex v[4] = {{{x, y}, {u0, v0}, col}, {{x + w, y}, {u1, v0}, col},
-                   {{x + w, y + h}, {u1, v1}, col}, {{x, y + h}, {u0, v1}, col}};
+    Vertex v[4] = {{{x, y}, {u0, v0}, col},
+                   {{x + w, y}, {u1, v0}, col},
+                   {{x + w, y + h}, {u1, v1}, col},
+                   {{x, y + h}, {u0, v1}, col}};
     static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(layer, depth, s ? s->DrawTexture() : 0, v, 4, idx, 6);
 }

@@ -19,7 +19,7 @@ constexpr TextureHandle kPlaceholderTexture = 0xFFFFFFFFu;
 
 // A named rectangle of an atlas texture.
 struct Sprite {
-    std::string name;          // "<atlas>/<name>", e.g. "ui/icon_close"
+    std::string name;  // "<atlas>/<name>", e.g. "ui/icon_close"
     TextureHandle texture = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates, v down
     float width = 0, height = 0;           // pixels at 1:1
@@ -37,8 +37,17 @@ struct Vertex {
     Color color;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                       LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct TextRun {
     std::string text;  // UTF-8
@@ -53,8 +62,8 @@ struct TextRun {
 struct DrawCommand {
     enum class Kind { Triangles, Text };
     Kind kind = Kind::Triangles;
-    int32_t layer = 0;    // canvases above the world: world = 0, canvases = 1 + sort order
-    float depth = 0;      // within a layer: larger is drawn later
+    int32_t layer = 0;      // canvases above the world: world = 0, canvases = 1 + sort order
+    float depth = 0;        // within a layer: larger is drawn later
     uint32_t sequence = 0;  // submission order, breaks ties
     TextureHandle texture = 0;
     uint32_t firstIndex = 0, indexCount = 0;  // into DrawList::indices
@@ -64,14 +73,15 @@ struct DrawCommand {
 };
 
 class DrawList {
-public:
+  public:
     void Clear();
     // Appends triangles; `indices` index into `verts` (0-based).
     void AddTriangles(int32_t layer, float depth, TextureHandle tex, const Vertex* verts, size_t vertCount,
                       const uint32_t* indices, size_t indexCount);
     // Appends an axis-aligned quad (x, y top-left, pixels) with texture coordinates from `sprite`
     // (plain colour when it is null, a placeholder box when it has no texture).
-    void AddQuad(int32_t layer, float depth, const Sprite* sprite, float x, float y, float w, float h, Color c);
+    void AddQuad(int32_t layer, float depth, const Sprite* sprite, float x, float y, float w, float h,
+                 Color c);
     void AddText(int32_t layer, float depth, TextRun run);
     // Orders commands by layer, then depth, then submission order.
     void Sort();
@@ -81,13 +91,13 @@ public:
     std::vector<TextRun> texts;
     std::vector<DrawCommand> commands;
 
-private:
+  private:
     uint32_t sequence_ = 0;
 };
 
 // The drawing backend.
 class IRenderer {
-public:
+  public:
     virtual ~IRenderer() = default;
     // Loads a PNG by file path; returns 0 (and logs) when it cannot. Width and height are set on success.
     virtual TextureHandle LoadTexture(const std::string& path, int& width, int& height) = 0;

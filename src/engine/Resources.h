@@ -11,18 +11,19 @@
 namespace zavrik {
 
 class Resources {
-public:
+  public:
     // The source assets/ folder and the build's generated assets, unless SetRoots says otherwise.
     Resources();
     void SetRoots(std::vector<std::string> roots) { roots_ = std::move(roots); }
     const std::vector<std::string>& Roots() const { return roots_; }
 
     // The file a resource path names, trying `extensions` (".json", ".txt", ...) in order.
-    std::optional<std::string> Resolve(std::string_view path, const std::vector<std::string>& extensions) const;
+    std::optional<std::string> Resolve(std::string_view path,
+                                       const std::vector<std::string>& extensions) const;
     // The text of a resource (".json", ".txt" or none), or none when it is missing.
     std::optional<std::string> LoadText(std::string_view path) const;
 
-private:
+  private:
     std::vector<std::string> roots_;
 };
 

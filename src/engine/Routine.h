@@ -25,17 +25,19 @@ class RoutineRecord;
 enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, Child };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double deadline = 0;
-        int64_t frame = 0;               // frame in which the wait began
+        int64_t frame = 0;  // frame in which the wait began
         std::function<bool()> until;
         RoutineRecord* child = nullptr;  // child routine being awaited
         RoutineRecord* record = nullptr;
         bool done = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             done = true;
@@ -70,7 +72,7 @@ public:
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 

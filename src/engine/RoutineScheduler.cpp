@@ -111,11 +111,16 @@ bool RoutineScheduler::Due(const Routine::promise_type& p, bool endOfFrame) cons
     if (p.frame >= t.frameCount) return false;  // every wait lasts at least until the next frame
     constexpr double kEps = 1e-6;
     switch (p.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return t.time + kEps >= p.deadline;
-        case WaitKind::RealTime: return t.realtimeSinceStartup + kEps >= p.deadline;
-        case WaitKind::Until: return p.until && p.until();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameTime:
+            return t.time + kEps >= p.deadline;
+        case WaitKind::RealTime:
+            return t.realtimeSinceStartup + kEps >= p.deadline;
+        case WaitKind::Until:
+            return p.until && p.until();
+        default:
+            return false;
     }
 }
 
@@ -152,6 +157,8 @@ void RoutineScheduler::Compact() {
     std::erase_if(records_, [](const std::unique_ptr<RoutineRecord>& r) { return !r->handle; });
 }
 
-size_t RoutineScheduler::Count() const { return live_; }
+size_t RoutineScheduler::Count() const {
+    return live_;
+}
 
 }  // namespace zavrik

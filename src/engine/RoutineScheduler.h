@@ -12,7 +12,7 @@ namespace zavrik {
 class World;
 
 class RoutineRecord {
-public:
+  public:
     Routine::Handle handle;
     Behaviour* owner = nullptr;
     RoutineRecord* parent = nullptr;  // the routine that awaits this one
@@ -24,7 +24,7 @@ public:
 };
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(World& world) : world_(world) {}
     ~RoutineScheduler();
 
@@ -39,7 +39,7 @@ public:
     size_t Count() const;
     World& world() { return world_; }
 
-private:
+  private:
     void Resume(RoutineRecord* r);
     void Finish(RoutineRecord* r);
     void Release(RoutineRecord* r);

@@ -6,11 +6,11 @@
 namespace zavrik {
 
 struct Time {
-    float deltaTime = 0;           // seconds of game time in this frame (scaled)
-    float unscaledDeltaTime = 0;   // seconds of real time in this frame
-    float timeScale = 1;           // 0 pauses game time
-    double time = 0;               // game seconds since the world started
-    double unscaledTime = 0;       // real seconds since the world started, stepped per frame
+    float deltaTime = 0;          // seconds of game time in this frame (scaled)
+    float unscaledDeltaTime = 0;  // seconds of real time in this frame
+    float timeScale = 1;          // 0 pauses game time
+    double time = 0;              // game seconds since the world started
+    double unscaledTime = 0;      // real seconds since the world started, stepped per frame
     double realtimeSinceStartup = 0;
     int64_t frameCount = 0;
 

@@ -9,23 +9,37 @@ namespace zavrik {
 float ApplyEase(Ease e, float t) {
     constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1.0f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kPi / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.0f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.0f - std::pow(1.0f - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
         case Ease::InOutBack:
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                             : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-        case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::InExpo:
+            return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t <= 0) return 0;
             if (t >= 1) return 1;
@@ -33,8 +47,14 @@ float ApplyEase(Ease e, float t) {
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -51,23 +71,39 @@ float ApplyEase(Ease e, float t) {
 
 // ---- TweenRef ----
 
-#define ZAVRIK_TWEEN_SET(body)                                              \
-    if (auto* t = engine_ ? engine_->Get(index_, gen_) : nullptr) { body; } \
+#define ZAVRIK_TWEEN_SET(body)                                      \
+    if (auto* t = engine_ ? engine_->Get(index_, gen_) : nullptr) { \
+        body;                                                       \
+    }                                                               \
     return *this
 
-TweenRef& TweenRef::SetEase(Ease ease) { ZAVRIK_TWEEN_SET(t->ease = ease); }
-TweenRef& TweenRef::SetDelay(float s) { ZAVRIK_TWEEN_SET(t->delay = s); }
+TweenRef& TweenRef::SetEase(Ease ease) {
+    ZAVRIK_TWEEN_SET(t->ease = ease);
+}
+TweenRef& TweenRef::SetDelay(float s) {
+    ZAVRIK_TWEEN_SET(t->delay = s);
+}
 TweenRef& TweenRef::SetLoopClamp(int count) {
     ZAVRIK_TWEEN_SET(t->loop = LoopType::Restart; t->loopsLeft = count);
 }
 TweenRef& TweenRef::SetLoopPingPong(int count) {
     ZAVRIK_TWEEN_SET(t->loop = LoopType::PingPong; t->loopsLeft = count);
 }
-TweenRef& TweenRef::SetIgnoreTimeScale(bool ignore) { ZAVRIK_TWEEN_SET(t->unscaled = ignore); }
-TweenRef& TweenRef::SetFrom(Vec3 from) { ZAVRIK_TWEEN_SET(t->from = from; t->hasFrom = true); }
-TweenRef& TweenRef::SetFrom(float from) { ZAVRIK_TWEEN_SET(t->from = Vec3(from, 0, 0); t->hasFrom = true); }
-TweenRef& TweenRef::SetOnComplete(std::function<void()> fn) { ZAVRIK_TWEEN_SET(t->onComplete = std::move(fn)); }
-TweenRef& TweenRef::SetOnUpdate(std::function<void(float)> fn) { ZAVRIK_TWEEN_SET(t->onUpdate = std::move(fn)); }
+TweenRef& TweenRef::SetIgnoreTimeScale(bool ignore) {
+    ZAVRIK_TWEEN_SET(t->unscaled = ignore);
+}
+TweenRef& TweenRef::SetFrom(Vec3 from) {
+    ZAVRIK_TWEEN_SET(t->from = from; t->hasFrom = true);
+}
+TweenRef& TweenRef::SetFrom(float from) {
+    ZAVRIK_TWEEN_SET(t->from = Vec3(from, 0, 0); t->hasFrom = true);
+}
+TweenRef& TweenRef::SetOnComplete(std::function<void()> fn) {
+    ZAVRIK_TWEEN_SET(t->onComplete = std::move(fn));
+}
+TweenRef& TweenRef::SetOnUpdate(std::function<void(float)> fn) {
+    ZAVRIK_TWEEN_SET(t->onUpdate = std::move(fn));
+}
 TweenRef& TweenRef::SetOnUpdateVec(std::function<void(Vec3)> fn) {
     ZAVRIK_TWEEN_SET(t->onUpdateVec = std::move(fn));
 }
@@ -77,7 +113,9 @@ void TweenRef::Cancel() {
     if (engine_) engine_->Cancel(Id());
 }
 
-bool TweenRef::IsActive() const { return engine_ && engine_->Get(index_, gen_) != nullptr; }
+bool TweenRef::IsActive() const {
+    return engine_ && engine_->Get(index_, gen_) != nullptr;
+}
 
 // ---- TweenEngine ----
 
@@ -128,10 +166,18 @@ void TweenEngine::Free(uint32_t index) {
     --active_;
 }
 
-TweenRef TweenEngine::Move(GameObject* g, Vec3 to, float d) { return Add(TweenKind::Move, g, to, d); }
-TweenRef TweenEngine::MoveLocal(GameObject* g, Vec3 to, float d) { return Add(TweenKind::LocalMove, g, to, d); }
-TweenRef TweenEngine::Scale(GameObject* g, Vec3 to, float d) { return Add(TweenKind::Scale, g, to, d); }
-TweenRef TweenEngine::Rotate(GameObject* g, Vec3 to, float d) { return Add(TweenKind::Rotate, g, to, d); }
+TweenRef TweenEngine::Move(GameObject* g, Vec3 to, float d) {
+    return Add(TweenKind::Move, g, to, d);
+}
+TweenRef TweenEngine::MoveLocal(GameObject* g, Vec3 to, float d) {
+    return Add(TweenKind::LocalMove, g, to, d);
+}
+TweenRef TweenEngine::Scale(GameObject* g, Vec3 to, float d) {
+    return Add(TweenKind::Scale, g, to, d);
+}
+TweenRef TweenEngine::Rotate(GameObject* g, Vec3 to, float d) {
+    return Add(TweenKind::Rotate, g, to, d);
+}
 
 TweenRef TweenEngine::Value(GameObject* g, float from, float to, float d) {
     TweenRef r = Add(TweenKind::Value, g, Vec3(to, 0, 0), d);
@@ -192,12 +238,18 @@ Vec3 TweenEngine::Current(const Tween& t) const {
     if (!t.target) return t.from;
     const Transform& tr = t.target->transform();
     switch (t.kind) {
-        case TweenKind::Move: return tr.position();
-        case TweenKind::LocalMove: return tr.localPosition();
-        case TweenKind::Scale: return tr.localScale();
-        case TweenKind::Rotate: return tr.localEulerAngles();
-        case TweenKind::Alpha: return Vec3(t.alpha ? t.alpha->GetAlpha() : 1.0f, 0, 0);
-        default: return t.from;
+        case TweenKind::Move:
+            return tr.position();
+        case TweenKind::LocalMove:
+            return tr.localPosition();
+        case TweenKind::Scale:
+            return tr.localScale();
+        case TweenKind::Rotate:
+            return tr.localEulerAngles();
+        case TweenKind::Alpha:
+            return Vec3(t.alpha ? t.alpha->GetAlpha() : 1.0f, 0, 0);
+        default:
+            return t.from;
     }
 }
 
@@ -208,14 +260,23 @@ bool TweenEngine::Apply(uint32_t index, float e) {
     if (t.target) {
         Transform& tr = t.target->transform();
         switch (t.kind) {
-            case TweenKind::Move: tr.SetPosition(v); break;
-            case TweenKind::LocalMove: tr.SetLocalPosition(v); break;
-            case TweenKind::Scale: tr.SetLocalScale(v); break;
-            case TweenKind::Rotate: tr.SetLocalEulerAngles(v); break;
+            case TweenKind::Move:
+                tr.SetPosition(v);
+                break;
+            case TweenKind::LocalMove:
+                tr.SetLocalPosition(v);
+                break;
+            case TweenKind::Scale:
+                tr.SetLocalScale(v);
+                break;
+            case TweenKind::Rotate:
+                tr.SetLocalEulerAngles(v);
+                break;
             case TweenKind::Alpha:
                 if (t.alpha) t.alpha->SetAlpha(v.x);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     // A callback may start tweens (which can move the storage under it), cancel this one or replace

@@ -21,12 +21,23 @@ class GameObject;
 
 enum class Ease : uint8_t {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InBack, OutBack, InOutBack,
-    InExpo, OutExpo, InOutExpo,
-    OutBounce, OutElastic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    OutBounce,
+    OutElastic,
     Punch,  // out and back to the start, like a punch
 };
 
@@ -38,7 +49,7 @@ enum class LoopType : uint8_t { Once, Restart, PingPong };
 
 // Something whose alpha can be tweened (UI images, text, canvas groups).
 class IAlphaTarget {
-public:
+  public:
     virtual ~IAlphaTarget() = default;
     virtual float GetAlpha() const = 0;
     virtual void SetAlpha(float alpha) = 0;
@@ -48,7 +59,7 @@ class TweenEngine;
 
 // A handle to one tween with fluent setters. Stays safe after the tween ends (setters do nothing).
 class TweenRef {
-public:
+  public:
     TweenRef() = default;
     TweenRef(TweenEngine* e, uint32_t index, uint32_t gen) : engine_(e), index_(index), gen_(gen) {}
 
@@ -69,14 +80,14 @@ public:
     bool IsActive() const;
     uint64_t Id() const { return (uint64_t(gen_) << 32) | index_; }
 
-private:
+  private:
     friend class TweenEngine;
     TweenEngine* engine_ = nullptr;
     uint32_t index_ = 0, gen_ = 0;
 };
 
 class TweenEngine {
-public:
+  public:
     TweenRef Move(GameObject* target, Vec3 to, float duration);
     TweenRef MoveLocal(GameObject* target, Vec3 to, float duration);
     TweenRef Scale(GameObject* target, Vec3 to, float duration);
@@ -102,7 +113,7 @@ public:
     // One frame: scaled and real elapsed seconds.
     void Update(float deltaTime, float unscaledDeltaTime);
 
-private:
+  private:
     friend class TweenRef;
     struct Tween {
         uint32_t gen = 0;
@@ -119,7 +130,7 @@ private:
         GameObject* target = nullptr;
         Ref<Object> targetRef;  // tells when the target is gone
         IAlphaTarget* alpha = nullptr;
-        Ref<Object> alphaRef;   // tells when the faded component is gone
+        Ref<Object> alphaRef;  // tells when the faded component is gone
         Vec3 from{}, to{};
         float duration = 0, delay = 0, elapsed = 0;
         std::function<void()> onComplete;

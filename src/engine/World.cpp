@@ -13,7 +13,9 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World(uint64_t seed) : random_(seed), routines_(*this), previous_(g_current) { g_current = this; }
+World::World(uint64_t seed) : random_(seed), routines_(*this), previous_(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     tearingDown_ = true;
@@ -40,7 +42,9 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto g = std::make_unique<GameObject>(*this, std::move(name));

@@ -53,13 +53,13 @@ struct PlatformServices {
 
 // Something that adds itself to the frame's draw list (sprites, models, UI canvases).
 class IDrawable {
-public:
+  public:
     virtual ~IDrawable() = default;
     virtual void Draw(DrawList& list, const Camera& camera) = 0;
 };
 
 class World {
-public:
+  public:
     explicit World(uint64_t seed = 0x5eed);
     ~World();
     World(const World&) = delete;
@@ -135,7 +135,7 @@ public:
 
     size_t BehaviourCount() const { return liveBehaviours_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
 

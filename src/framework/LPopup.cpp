@@ -1,9 +1,9 @@
 #include "framework/LPopup.h"
 
 #include "framework/NimbLanguage.h"
-#include "ui/RectTransform.h"
 #include "framework/NimbLayerController.h"
 #include "services/NimbAudioController.h"
+#include "ui/RectTransform.h"
 
 namespace zavrik {
 

@@ -31,13 +31,15 @@ Routine Until(std::function<bool()> pred, std::function<void()> cb) {
 
 uint64_t Extensions::StartDelayAction(Behaviour* mono, float time, std::function<void()> callback) {
     if (!mono || !mono->gameObject() || !mono->gameObject()->activeInHierarchy()) {
-        log::Info("[StartDelayAction] {} inactive", mono && mono->gameObject() ? mono->gameObject()->name : "null");
+        log::Info("[StartDelayAction] {} inactive",
+                  mono && mono->gameObject() ? mono->gameObject()->name : "null");
         return 0;
     }
     return mono->StartCoroutine(DelayGame(time, std::move(callback)));
 }
 
-uint64_t Extensions::StartDelayIgnoreUnscaleAction(Behaviour* mono, float time, std::function<void()> callback) {
+uint64_t Extensions::StartDelayIgnoreUnscaleAction(Behaviour* mono, float time,
+                                                   std::function<void()> callback) {
     return mono ? mono->StartCoroutine(DelayReal(time, std::move(callback))) : 0;
 }
 

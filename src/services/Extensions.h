@@ -10,12 +10,13 @@
 namespace zavrik {
 
 class Extensions {
-public:
+  public:
     // After `time` seconds of game time (frozen while paused). When `mono`'s object is inactive
     // logs "[StartDelayAction] <name> inactive" and never calls back. Returns the routine id or 0.
     static uint64_t StartDelayAction(Behaviour* mono, float time, std::function<void()> callback);
     // After `time` seconds of real time (goes on while paused).
-    static uint64_t StartDelayIgnoreUnscaleAction(Behaviour* mono, float time, std::function<void()> callback);
+    static uint64_t StartDelayIgnoreUnscaleAction(Behaviour* mono, float time,
+                                                  std::function<void()> callback);
     // At the end of the current frame, after drawing.
     static uint64_t StartActionEndOfFrame(Behaviour* mono, std::function<void()> callback);
     // In the first frame in which `predicate` returns true (tested once per frame).

@@ -43,9 +43,13 @@ void FileHelper::SetDataFolder(std::string folder) {
     SetFolder() = std::move(folder);
 }
 
-const std::string& FileHelper::GetDataFolder() { return DataFolder(); }
+const std::string& FileHelper::GetDataFolder() {
+    return DataFolder();
+}
 
-void FileHelper::SetErrorToast(ErrorToast toast) { Toast() = std::move(toast); }
+void FileHelper::SetErrorToast(ErrorToast toast) {
+    Toast() = std::move(toast);
+}
 
 std::string FileHelper::GetPath(std::string_view fileName) {
     return (std::filesystem::path(DataFolder()) / std::filesystem::path(fileName)).string();
@@ -97,9 +101,11 @@ std::optional<Texture2D> FileHelper::LoadTexture(std::string_view filename, bool
 
 void FileHelper::ShowErrorDiskFull(const std::string& message) {
     std::string lower = message;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     // The C library says "No space left on device" where other platforms say "Disk full".
-    bool full = lower.find("disk full") != std::string::npos || lower.find("no space left") != std::string::npos;
+    bool full =
+        lower.find("disk full") != std::string::npos || lower.find("no space left") != std::string::npos;
     if (!full) return;
     try {
         if (Toast()) Toast()("Disk full. Please check!");

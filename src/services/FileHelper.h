@@ -11,7 +11,7 @@
 namespace zavrik {
 
 class FileHelper {
-public:
+  public:
     // The data folder; set once at start-up (the --data-dir option or the platform's per-user folder).
     static void SetDataFolder(std::string folder);
     static const std::string& GetDataFolder();
@@ -39,7 +39,7 @@ public:
     // picture. `isResize` does not change the result (both forms are plain RGBA images here).
     static std::optional<Texture2D> LoadTexture(std::string_view filename, bool isResize = false);
 
-private:
+  private:
     static void ShowErrorDiskFull(const std::string& message);
 };
 

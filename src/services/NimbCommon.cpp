@@ -14,16 +14,49 @@ namespace {
 // Language names in the engine's order, with their codes.
 const std::vector<std::pair<std::string, std::string>>& LanguageTable() {
     static const std::vector<std::pair<std::string, std::string>> t = {
-        {"Afrikaans", "ZA"}, {"Arabic", "SA"}, {"Basque", "FR"}, {"Belarusian", "BY"}, {"Bulgarian", "BG"},
-        {"Catalan", "ES"}, {"Chinese", "CN"}, {"Czech", "CZ"}, {"Danish", "DK"}, {"Dutch", "NL"},
-        {"English", "US"}, {"Estonian", "EE"}, {"Faroese", "NO"}, {"Finnish", "FI"}, {"French", "FR"},
-        {"German", "DE"}, {"Greek", "GR"}, {"Hebrew", "IL"}, {"Hungarian", "HU"}, {"Icelandic", "IS"},
-        {"Indonesian", "ID"}, {"Italian", "IT"}, {"Japanese", "JP"}, {"Korean", "KR"}, {"Latvian", "LV"},
-        {"Lithuanian", "LT"}, {"Norwegian", "NO"}, {"Polish", "PL"}, {"Portuguese", "PT"},
-        {"Romanian", "RO"}, {"Russian", "RU"}, {"Serbo-Croatian", "RS"}, {"Slovak", "SK"},
-        {"Slovenian", "SI"}, {"Spanish", "ES"}, {"Swedish", "SE"}, {"Thai", "TH"}, {"Turkish", "TR"},
-        {"Ukrainian", "UA"}, {"Vietnamese", "VN"}, {"Chinese (simplified)", "CN"},
-        {"Chinese (traditional)", "CN"}, {"Unknown", "UNKNOWN"},
+        {"Afrikaans", "ZA"},
+        {"Arabic", "SA"},
+        {"Basque", "FR"},
+        {"Belarusian", "BY"},
+        {"Bulgarian", "BG"},
+        {"Catalan", "ES"},
+        {"Chinese", "CN"},
+        {"Czech", "CZ"},
+        {"Danish", "DK"},
+        {"Dutch", "NL"},
+        {"English", "US"},
+        {"Estonian", "EE"},
+        {"Faroese", "NO"},
+        {"Finnish", "FI"},
+        {"French", "FR"},
+        {"German", "DE"},
+        {"Greek", "GR"},
+        {"Hebrew", "IL"},
+        {"Hungarian", "HU"},
+        {"Icelandic", "IS"},
+        {"Indonesian", "ID"},
+        {"Italian", "IT"},
+        {"Japanese", "JP"},
+        {"Korean", "KR"},
+        {"Latvian", "LV"},
+        {"Lithuanian", "LT"},
+        {"Norwegian", "NO"},
+        {"Polish", "PL"},
+        {"Portuguese", "PT"},
+        {"Romanian", "RO"},
+        {"Russian", "RU"},
+        {"Serbo-Croatian", "RS"},
+        {"Slovak", "SK"},
+        {"Slovenian", "SI"},
+        {"Spanish", "ES"},
+        {"Swedish", "SE"},
+        {"Thai", "TH"},
+        {"Turkish", "TR"},
+        {"Ukrainian", "UA"},
+        {"Vietnamese", "VN"},
+        {"Chinese (simplified)", "CN"},
+        {"Chinese (traditional)", "CN"},
+        {"Unknown", "UNKNOWN"},
     };
     return t;
 }
@@ -31,16 +64,22 @@ const std::vector<std::pair<std::string, std::string>>& LanguageTable() {
 // ISO 639-1 codes of the system locale to the table's language names.
 std::optional<std::string> LanguageFromIso(std::string_view iso) {
     static const std::vector<std::pair<std::string_view, std::string_view>> m = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"},
-        {"ca", "Catalan"}, {"zh", "Chinese"}, {"cs", "Czech"}, {"da", "Danish"}, {"nl", "Dutch"},
-        {"en", "English"}, {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"fr", "French"},
-        {"de", "German"}, {"el", "Greek"}, {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"},
-        {"is", "Icelandic"}, {"id", "Indonesian"}, {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"},
-        {"lv", "Latvian"}, {"lt", "Lithuanian"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
-        {"nn", "Norwegian"}, {"pl", "Polish"}, {"pt", "Portuguese"}, {"ro", "Romanian"}, {"ru", "Russian"},
-        {"sh", "Serbo-Croatian"}, {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"},
-        {"bs", "Serbo-Croatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"}, {"es", "Spanish"},
-        {"sv", "Swedish"}, {"th", "Thai"}, {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},      {"ar", "Arabic"},         {"eu", "Basque"},
+        {"be", "Belarusian"},     {"bg", "Bulgarian"},      {"ca", "Catalan"},
+        {"zh", "Chinese"},        {"cs", "Czech"},          {"da", "Danish"},
+        {"nl", "Dutch"},          {"en", "English"},        {"et", "Estonian"},
+        {"fo", "Faroese"},        {"fi", "Finnish"},        {"fr", "French"},
+        {"de", "German"},         {"el", "Greek"},          {"he", "Hebrew"},
+        {"iw", "Hebrew"},         {"hu", "Hungarian"},      {"is", "Icelandic"},
+        {"id", "Indonesian"},     {"it", "Italian"},        {"ja", "Japanese"},
+        {"ko", "Korean"},         {"lv", "Latvian"},        {"lt", "Lithuanian"},
+        {"no", "Norwegian"},      {"nb", "Norwegian"},      {"nn", "Norwegian"},
+        {"pl", "Polish"},         {"pt", "Portuguese"},     {"ro", "Romanian"},
+        {"ru", "Russian"},        {"sh", "Serbo-Croatian"}, {"sr", "Serbo-Croatian"},
+        {"hr", "Serbo-Croatian"}, {"bs", "Serbo-Croatian"}, {"sk", "Slovak"},
+        {"sl", "Slovenian"},      {"es", "Spanish"},        {"sv", "Swedish"},
+        {"th", "Thai"},           {"tr", "Turkish"},        {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},
     };
     for (auto& [code, name] : m)
         if (code == iso) return std::string(name);
@@ -122,7 +161,9 @@ int64_t NimbCommon::CurrentTimeMiliseconds() {
     return Clock().UtcNow().UnixMilliseconds() - dtStart.UnixMilliseconds();
 }
 
-float NimbCommon::CurrentTimeSeconds() { return static_cast<float>(CurrentTimeMiliseconds() / 1000.0); }
+float NimbCommon::CurrentTimeSeconds() {
+    return static_cast<float>(CurrentTimeMiliseconds() / 1000.0);
+}
 
 bool NimbCommon::IsSameDay(std::string_view last, DateTime now) {
     auto parsed = DateTime::ParseExact(last, "yyyyMMddHHmmss");
@@ -189,7 +230,8 @@ void NimbCommon::OpenLink(const std::string& url) {
     log::Info("OpenLink: no browser available for {}", url);
 }
 
-Sprite NimbCommon::ConvertTexture2DSprite(TextureHandle texture, int width, int height, std::string_view sprName) {
+Sprite NimbCommon::ConvertTexture2DSprite(TextureHandle texture, int width, int height,
+                                          std::string_view sprName) {
     Sprite s;
     s.texture = texture;
     s.width = float(width);

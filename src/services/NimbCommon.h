@@ -3,8 +3,8 @@
 // object copies and re-parenting, list shuffling, links.
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,15 +12,15 @@
 
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
-#include "engine/Texture2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
+#include "engine/Texture2D.h"
 
 namespace zavrik {
 
 class NimbCommon {
-public:
+  public:
     static constexpr const char* HEX_WHITE = "#FFFFFF";
     static constexpr const char* HEX_BLACK = "#000000";
     static constexpr const char* HEX_RED = "#FF090D";
@@ -43,9 +43,9 @@ public:
     static constexpr std::array<char, 8> specialCharNames = {' ', '.', '*', '!', ',', ';', ':', '`'};
     static constexpr int32_t charA = 97;
     static constexpr std::array<const char*, 5> units = {"", "K", "M", "B", "T"};
-    static constexpr std::array<Vec3, 8> boxExtents = {
-        Vec3{1, 1, 1},  Vec3{1, 1, -1},  Vec3{1, -1, 1},  Vec3{1, -1, -1},
-        Vec3{-1, 1, 1}, Vec3{-1, 1, -1}, Vec3{-1, -1, 1}, Vec3{-1, -1, -1}};
+    static constexpr std::array<Vec3, 8> boxExtents = {Vec3{1, 1, 1},   Vec3{1, 1, -1},  Vec3{1, -1, 1},
+                                                       Vec3{1, -1, -1}, Vec3{-1, 1, 1},  Vec3{-1, 1, -1},
+                                                       Vec3{-1, -1, 1}, Vec3{-1, -1, -1}};
     // 1970-01-01 00:00:00 UTC.
     static constexpr DateTime dtStart = DateTime::FromUnixMilliseconds(0);
 
@@ -55,7 +55,8 @@ public:
     // Whole-number text with thousands grouped by "." ("," when `comma` is ","); "0" below 1.
     static std::string ConvertStringMoney(double money, std::string_view comma = ".");
     // Short text with a unit letter (K, M, B, T, aa, ab, ...) once `money` reaches `subMin`.
-    static std::string ConvertSubMoneyString(double money, double subMin = 1000, std::string_view comma = ".");
+    static std::string ConvertSubMoneyString(double money, double subMin = 1000,
+                                             std::string_view comma = ".");
     // True when `data` is missing or empty or looks like an error page instead of data.
     static bool CheckResponseError(const std::optional<std::string>& data);
     static bool CheckResponseError(std::string_view data);
@@ -99,11 +100,13 @@ public:
     // Opens `url` in the system browser (through the platform).
     static void OpenLink(const std::string& url);
     // A sprite covering the whole texture, pivot at its centre.
-    static Sprite ConvertTexture2DSprite(TextureHandle texture, int width, int height, std::string_view sprName);
+    static Sprite ConvertTexture2DSprite(TextureHandle texture, int width, int height,
+                                         std::string_view sprName);
     // A routine (start it on a behaviour): GETs `url` through HttpClient::Current() and calls
     // `action` with the decoded picture, or with none when there is no client, the download fails or
     // the bytes are not a PNG or JPEG picture. Stopping the routine cancels the download.
-    static Routine DownloadImageFromURL(std::string url, std::function<void(std::optional<Texture2D>)> action);
+    static Routine DownloadImageFromURL(std::string url,
+                                        std::function<void(std::optional<Texture2D>)> action);
 };
 
 }  // namespace zavrik

@@ -4,7 +4,8 @@
 
 namespace zavrik {
 
-Routine NimbCommon::DownloadImageFromURL(std::string url, std::function<void(std::optional<Texture2D>)> action) {
+Routine NimbCommon::DownloadImageFromURL(std::string url,
+                                         std::function<void(std::optional<Texture2D>)> action) {
     std::optional<Texture2D> texture;
     if (HttpClient* http = HttpClient::Current()) {
         // The handle lives in this routine's frame: a routine stopped with its owner cancels it.

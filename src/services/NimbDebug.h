@@ -6,7 +6,7 @@
 namespace zavrik {
 
 class NimbDebug {
-public:
+  public:
     static void Log(std::string_view log);
     static void LogWarning(std::string_view log);
     static void LogError(std::string_view log);

@@ -11,7 +11,7 @@ namespace zavrik {
 class NimbObjectPoolManager;
 
 class NimbObjectPoolItem : public Behaviour {
-public:
+  public:
     ZAVRIK_CLONEABLE(NimbObjectPoolItem)
     NimbObjectPoolItem() = default;
     // A copy of a pooled item is not in any pool.
@@ -33,7 +33,7 @@ public:
         RaiseGiveBack();
     }
 
-private:
+  private:
     friend class NimbObjectPoolManager;
     Ref<NimbObjectPoolManager> owner_;  // the pool that lists this copy
 };

@@ -12,11 +12,11 @@
 namespace zavrik {
 
 class NimbObjectPoolManager : public Behaviour {
-public:
+  public:
     // Authored fields.
-    Ref<GameObject> templateObject;        // copied for every new pooled object (not owned)
-    Vec3 hidePosition{0, -1000, 0};        // where new copies are made (world space)
-    int32_t amountFirst = 0;               // copies made in advance
+    Ref<GameObject> templateObject;  // copied for every new pooled object (not owned)
+    Vec3 hidePosition{0, -1000, 0};  // where new copies are made (world space)
+    int32_t amountFirst = 0;         // copies made in advance
 
     // Every copy made so far, lent out or not.
     std::vector<NimbObjectPoolItem*> pool;
@@ -39,10 +39,10 @@ public:
     void GiveBackAll();
     size_t InUseCount() const;
 
-protected:
+  protected:
     void Start() override { Init(); }
 
-private:
+  private:
     NimbObjectPoolItem* CreateObject();
 };
 

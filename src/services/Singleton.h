@@ -15,7 +15,7 @@ namespace zavrik {
 
 template <typename T>
 class Singleton : public Behaviour {
-public:
+  public:
     static T* Instance() {
         World& w = World::Current();
         // The cached instance serves only the world it lives in (each test has its own world).
@@ -31,14 +31,14 @@ public:
     // "FlyItemController" for zavrik::FlyItemController.
     static std::string TypeName() {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                 std::free);
+        std::unique_ptr<char, void (*)(void*)> d(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
         std::string n = (status == 0 && d) ? d.get() : typeid(T).name();
         size_t colon = n.rfind("::");
         return colon == std::string::npos ? n : n.substr(colon + 2);
     }
 
-private:
+  private:
     static Ref<T>& instance() {
         static Ref<T> r;
         return r;

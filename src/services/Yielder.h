@@ -9,7 +9,7 @@
 namespace zavrik {
 
 class Yielder {
-public:
+  public:
     static WaitSeconds Get(float delay) {
         static std::map<float, WaitSeconds> waits;
         auto it = waits.find(delay);

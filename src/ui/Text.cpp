@@ -57,7 +57,8 @@ float Text::DrawnFontSize() const {
         while (start < text.size()) {
             size_t end = text.find_first_of(" \n", start);
             if (end == std::string::npos) end = text.size();
-            if (end > start) longestWord = std::max(longestWord, Measure(text.substr(start, end - start), s).x);
+            if (end > start)
+                longestWord = std::max(longestWord, Measure(text.substr(start, end - start), s).x);
             start = end + 1;
         }
         // Breaking between words wastes part of each line: allow for it with one extra line.

@@ -38,7 +38,8 @@ TEST(App, ParsesTheHeadlessOptions) {
 }
 
 TEST(App, RejectsBadArgumentsWithAReason) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--seconds", "-1"}, {"--seconds", "abc"}, {"--bogus"}}) {
+    for (auto args :
+         std::vector<std::vector<std::string>>{{"--seconds", "-1"}, {"--seconds", "abc"}, {"--bogus"}}) {
         AppOptions o;
         int code = 0;
         std::string err;

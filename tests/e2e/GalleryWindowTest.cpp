@@ -51,10 +51,12 @@ uint32_t Pixel(SDL_Surface* s, int x, int y) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-bool IsMagenta(uint32_t c) { return c == 0xFF00FF; }
+bool IsMagenta(uint32_t c) {
+    return c == 0xFF00FF;
+}
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     }
@@ -65,12 +67,15 @@ protected:
 
 TEST_F(WindowTest, GalleryShowsEveryModelInItsCells) {
     std::string shot = dir.File("gallery.png");
-    GameRun r = RunGame("--gallery --mute --size 1080x1920 --frames 20 --screenshot " + shot + " --data-dir " + dir.path);
+    GameRun r = RunGame("--gallery --mute --size 1080x1920 --frames 20 --screenshot " + shot +
+                        " --data-dir " + dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     int models = 0, cells = 0, cols = 0, rows = 0;
     auto at = r.out.find("gallery: ");
     ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "gallery: %d models in %d cells (%d x %d)", &models, &cells, &cols, &rows), 4);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "gallery: %d models in %d cells (%d x %d)", &models, &cells,
+                          &cols, &rows),
+              4);
     EXPECT_EQ(models, 13) << "twelve species and the boss";
     Surface img = Load(shot);
     ASSERT_TRUE(img) << IMG_GetError();

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string>* g_log = nullptr;
 
 class Probe : public Behaviour {
-public:
+  public:
     explicit Probe(std::string n) : n_(std::move(n)) {}
     ZAVRIK_CLONEABLE(Probe)
     void Awake() override { Say("Awake"); }
@@ -28,7 +28,7 @@ public:
     void OnApplicationQuit() override { Say("Quit"); }
     int updates = 0, lateUpdates = 0;
 
-private:
+  private:
     void Say(const char* what) {
         if (g_log) g_log->push_back(n_ + "." + what);
     }

@@ -43,7 +43,9 @@ TEST_F(TweenTest, MoveWithDelayAndCompletion) {
 TEST_F(TweenTest, PingPongLoopsAndUnscaledTime) {
     float v = -1;
     world.time().timeScale = 0;
-    world.tweens().Value(obj, 0, 1, 1.0f).SetLoopPingPong(2).SetIgnoreTimeScale().SetOnUpdate([&](float x) { v = x; });
+    world.tweens().Value(obj, 0, 1, 1.0f).SetLoopPingPong(2).SetIgnoreTimeScale().SetOnUpdate([&](float x) {
+        v = x;
+    });
     Step(10);
     EXPECT_NEAR(v, 1, 1e-4);
     Step(5);
@@ -93,9 +95,15 @@ TEST(EventBus, DispatchesToListenersByNumber) {
     EventBus bus;
     double got = 0;
     int calls = 0;
-    int64_t t1 = bus.AddListener(1, [&](const BusEvent& e) { got = std::any_cast<double>(e.data); ++calls; });
+    int64_t t1 = bus.AddListener(1, [&](const BusEvent& e) {
+        got = std::any_cast<double>(e.data);
+        ++calls;
+    });
     int64_t t2 = 0;
-    t2 = bus.AddListener(1, [&](const BusEvent&) { bus.RemoveListener(1, t2); ++calls; });
+    t2 = bus.AddListener(1, [&](const BusEvent&) {
+        bus.RemoveListener(1, t2);
+        ++calls;
+    });
     EXPECT_FALSE(bus.Dispatch(2, 5.0));
     EXPECT_TRUE(bus.Dispatch(1, 125.0));
     EXPECT_EQ(got, 125.0);
@@ -152,7 +160,9 @@ TEST_F(TweenTest, AlphaTweensAndRestartLoops) {
     EXPECT_FALSE(world.tweens().IsTweening(obj));
 
     std::vector<float> seen;
-    world.tweens().Value(nullptr, 0, 1, 0.5f).SetLoopClamp(2).SetOnUpdate([&](float v) { seen.push_back(v); });
+    world.tweens().Value(nullptr, 0, 1, 0.5f).SetLoopClamp(2).SetOnUpdate([&](float v) {
+        seen.push_back(v);
+    });
     Step(10, 0.125f);
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_FLOAT_EQ(seen[3], 1);

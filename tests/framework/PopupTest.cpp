@@ -70,12 +70,8 @@ TEST_F(PopupTest, CancelReportsFalseOnlyWhenNoLabelledCancelIsShown) {
         bool closesAtOnce = false;  // no close clip: the buttons are reset before the listener goes on
     };
     const Case cases[] = {
-        {"", "btCancel", {false}},
-        {"No", "btCancel", {}},
-        {"No", "btActionCancel", {false}},
-        {"", "btCancel2", {false}},
-        {"No", "btCancel", {}, true},
-        {"", "btCancel", {false}, true},
+        {"", "btCancel", {false}},  {"No", "btCancel", {}},       {"No", "btActionCancel", {false}},
+        {"", "btCancel2", {false}}, {"No", "btCancel", {}, true}, {"", "btCancel", {false}, true},
     };
     for (const Case& c : cases) {
         results.clear();

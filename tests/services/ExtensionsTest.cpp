@@ -29,7 +29,8 @@ TEST_F(ExtensionsTest, DelayedActionsInGameAndRealTime) {
     Extensions::StartDelayAction(host, 0.5f, [&] { ++game; });
     Extensions::StartDelayIgnoreUnscaleAction(host, 0.5f, [&] { ++real; });
     Extensions::StartActionEndOfFrame(host, [&] { ++eof; });
-    Extensions::StartActionWaitUntil(host, [&] { return ready; }, [&] { ++until; });
+    Extensions::StartActionWaitUntil(
+        host, [&] { return ready; }, [&] { ++until; });
     world.time().timeScale = 0;
     Step(6);
     EXPECT_EQ(game, 0);
@@ -45,7 +46,8 @@ TEST_F(ExtensionsTest, DelayedActionsInGameAndRealTime) {
 
 TEST_F(ExtensionsTest, CallbacksAndPredicatesThatOwnTheirCapturesAreReleasedOnce) {
     auto state = std::make_shared<int>(0);
-    Extensions::StartActionWaitUntil(host, [state] { return *state >= 3; }, [state] { *state += 100; });
+    Extensions::StartActionWaitUntil(
+        host, [state] { return *state >= 3; }, [state] { *state += 100; });
     Extensions::StartDelayAction(host, 0.2f, [state] { ++*state; });
     Extensions::StartDelayIgnoreUnscaleAction(host, 0.2f, [state] { ++*state; });
     Extensions::StartActionEndOfFrame(host, [state] { ++*state; });
@@ -81,7 +83,8 @@ TEST_F(ExtensionsTest, GetUIItemNeverReusesAnActiveItem) {
     EXPECT_TRUE(a->gameObject()->activeSelf());
     Extensions::HideUIItems(items);
     EXPECT_FALSE(b->gameObject()->activeSelf());
-    EXPECT_EQ(Extensions::GetUIItem(items, *templ, content), a) << "the first hidden item comes back, still hidden";
+    EXPECT_EQ(Extensions::GetUIItem(items, *templ, content), a)
+        << "the first hidden item comes back, still hidden";
     EXPECT_FALSE(a->gameObject()->activeSelf());
     EXPECT_EQ(items.size(), 2u);
 }

@@ -13,7 +13,8 @@ TEST(FileHelper, WritesAndReadsTextInTheDataFolder) {
     EXPECT_FALSE(FileHelper::LoadTextFromFile("user.dino").has_value());
     EXPECT_FALSE(FileHelper::CheckFileExists("user.dino"));
     std::filesystem::create_directories(dir.File("folder.dino"));
-    EXPECT_FALSE(FileHelper::LoadTextFromFile("folder.dino").has_value()) << "a folder cannot be read as text";
+    EXPECT_FALSE(FileHelper::LoadTextFromFile("folder.dino").has_value())
+        << "a folder cannot be read as text";
     std::filesystem::remove(dir.File("folder.dino"));
     EXPECT_TRUE(FileHelper::WriteTextToFile("user.dino", "{\"gold\":1} é"));
     EXPECT_EQ(FileHelper::LoadTextFromFile("user.dino").value(), "{\"gold\":1} é");

@@ -14,10 +14,17 @@ TEST(NimbCommon, ConvertStringMoney) {
         const char* comma;
         const char* want;
     } cases[] = {
-        {0, ".", "0"},           {0.9, ".", "0"},          {-0.9, ".", "0"},
-        {999.9, ".", "999"},     {1000, ",", "1,000"},     {1234567, ".", "1.234.567"},
-        {1234567, ",", "1,234,567"}, {-2500, ".", "-2.500"}, {-999.9, ".", "-999"},
-        {1e15, ".", "1.000.000.000.000.000"}, {100000, ".", "100.000"},
+        {0, ".", "0"},
+        {0.9, ".", "0"},
+        {-0.9, ".", "0"},
+        {999.9, ".", "999"},
+        {1000, ",", "1,000"},
+        {1234567, ".", "1.234.567"},
+        {1234567, ",", "1,234,567"},
+        {-2500, ".", "-2.500"},
+        {-999.9, ".", "-999"},
+        {1e15, ".", "1.000.000.000.000.000"},
+        {100000, ".", "100.000"},
     };
     for (auto& c : cases) EXPECT_EQ(NimbCommon::ConvertStringMoney(c.money, c.comma), c.want) << c.money;
 }
@@ -27,16 +34,17 @@ TEST(NimbCommon, ConvertSubMoneyString) {
         double money, subMin;
         const char* want;
     } cases[] = {
-        {0.5, 1000, "0"},     {999, 1000, "999"},     {1000, 1000, "1K"},     {1999, 1000, "2K"},
-        {1234567, 1000, "1.2M"}, {1250000, 1000, "1.3M"}, {5e15, 1000, "5aa"}, {2e18, 1000, "2ab"},
-        {1e12, 1000, "1T"},   {15000, 100000, "15.000"}, {999999, 1000, "1000K"},
+        {0.5, 1000, "0"},        {999, 1000, "999"},        {1000, 1000, "1K"},      {1999, 1000, "2K"},
+        {1234567, 1000, "1.2M"}, {1250000, 1000, "1.3M"},   {5e15, 1000, "5aa"},     {2e18, 1000, "2ab"},
+        {1e12, 1000, "1T"},      {15000, 100000, "15.000"}, {999999, 1000, "1000K"},
     };
     for (auto& c : cases) EXPECT_EQ(NimbCommon::ConvertSubMoneyString(c.money, c.subMin), c.want) << c.money;
 }
 
 TEST(NimbCommon, CheckResponseError) {
     EXPECT_TRUE(NimbCommon::CheckResponseError(std::optional<std::string>{}));
-    for (const char* bad : {"", "<!DOCTYPE html>", "<?xml version=\"1.0\"?>", "<Error><Code>x", "a<div>", "<head>"})
+    for (const char* bad :
+         {"", "<!DOCTYPE html>", "<?xml version=\"1.0\"?>", "<Error><Code>x", "a<div>", "<head>"})
         EXPECT_TRUE(NimbCommon::CheckResponseError(std::string_view(bad))) << bad;
     EXPECT_FALSE(NimbCommon::CheckResponseError(std::string_view("{\"ok\":true}")));
 }
@@ -57,15 +65,21 @@ TEST(NimbCommon, CountryCodeFromTheSystemLanguage) {
     std::string keep = saved ? saved : "";
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
-    for (auto [lang, code] : {std::pair{"de_DE.UTF-8", "DE"}, {"pt_BR.UTF-8", "PT"}, {"fo_FO", "NO"},
-                              {"sr_RS@latin", "RS"}, {"xx_XX", "UNKNOWN"}}) {
+    for (auto [lang, code] : {std::pair{"de_DE.UTF-8", "DE"},
+                              {"pt_BR.UTF-8", "PT"},
+                              {"fo_FO", "NO"},
+                              {"sr_RS@latin", "RS"},
+                              {"xx_XX", "UNKNOWN"}}) {
         setenv("LANG", lang, 1);
         EXPECT_EQ(NimbCommon::GetDeviceCountryCode(), code) << lang;
     }
     setenv("LANG", "C", 1);
     const auto& all = NimbCommon::AllCountryCodes();
     EXPECT_NE(std::find(all.begin(), all.end(), NimbCommon::GetDeviceCountryCode()), all.end());
-    if (saved) setenv("LANG", keep.c_str(), 1); else unsetenv("LANG");
+    if (saved)
+        setenv("LANG", keep.c_str(), 1);
+    else
+        unsetenv("LANG");
 }
 
 TEST(NimbCommon, ShuffleReturnsEveryElementOnceAndEmptiesTheArgument) {
