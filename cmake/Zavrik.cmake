@@ -23,10 +23,8 @@ function(zavrik_library name)
        "${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.cpp"
        "${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/detail/*.cpp")
   add_library(${name} STATIC ${srcs})
+  # No asset path is compiled into the game: it finds its assets at run time (engine/Resources.h).
   target_link_libraries(${name} PUBLIC zavrik_options ${ARG_DEPS})
-  target_compile_definitions(${name} PUBLIC
-    ZAVRIK_ASSET_DIR="${ZAVRIK_ASSET_DIR}"
-    ZAVRIK_GEN_ASSET_DIR="${ZAVRIK_GEN_ASSET_DIR}")
 endfunction()
 
 # zavrik_test(NAME DIR <folder under tests> DEPS targets...)
@@ -38,6 +36,8 @@ function(zavrik_test name)
   target_link_libraries(${name} PRIVATE zavrik_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
+    ZAVRIK_ASSET_DIR="${ZAVRIK_ASSET_DIR}"
+    ZAVRIK_GEN_ASSET_DIR="${ZAVRIK_GEN_ASSET_DIR}"
     ZAVRIK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     ZAVRIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZAVRIK_TEST=1")

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 #include "engine/World.h"
 #include "profile/DatabaseController.h"
 #include "profile/UserDataJson.h"

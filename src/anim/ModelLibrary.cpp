@@ -55,8 +55,9 @@ Bounds SamplePoseBounds(const Model& model, const std::vector<std::string>& name
     return b;
 }
 
-std::string ModelLibrary::DefaultDir() {
-    return std::string(ZAVRIK_ASSET_DIR) + "/models";
+std::string ModelLibrary::DefaultDir(const Resources& resources) {
+    std::vector<std::string> dirs = resources.Folders("models");
+    return dirs.empty() ? std::string() : dirs.front();
 }
 
 bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, std::string* error) {

@@ -13,6 +13,8 @@
 
 #include "anim/RigData.h"
 
+#include "engine/Resources.h"
+
 namespace zavrik::anim {
 
 // One look of one rig, shared by every instance that wears it.
@@ -41,8 +43,8 @@ class ModelLibrary {
     // Reads `<dir>/models.json` and every rig it names, binding sprites through `resolve`. On failure
     // returns false with `error` naming the file and the problem; nothing is half-loaded.
     bool Load(const std::string& dir, const SpriteResolver& resolve, std::string* error);
-    // The models folder of the source tree.
-    static std::string DefaultDir();
+    // The first "models" folder under the asset roots (empty when there is none).
+    static std::string DefaultDir(const Resources& resources = Resources());
 
     // The model for a character id (ids below 1000 are raised by 1000). An unknown species falls back
     // to character 1001 with one log line; null only when nothing is loaded.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace zavrik {
 
@@ -15,15 +16,18 @@ struct AppOptions {
     int64_t frames = -1;     // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
     std::string dataDir;     // empty: the platform's per-user data folder
+    std::vector<std::string> assetDirs;  // searched before the install or build tree
     std::string screenshot;  // window: write a PNG after `frames` frames, then quit
     bool softwareRenderer = false;
     bool mute = false;
     int width = 540, height = 960;  // window size in points
+    static constexpr int kMinWidth = 180, kMinHeight = 320;  // the window's own minimum
 };
 
 // Parses the command line; on a bad argument prints the reason and returns false with `exitCode` set.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, int& exitCode, std::ostream& err);
 
+// Both run one game session (app/GameSession.h); they differ only in the platform.
 // Steps the world at a fixed 1/60 s for the given frames or seconds and prints a short summary.
 int RunHeadless(const AppOptions& options, std::ostream& out);
 // Opens the window and runs until it is closed (or the screenshot is written).

@@ -8,18 +8,23 @@
 
 namespace zavrik {
 
-std::string AppContent::AtlasFolder() {
-    return std::string(ZAVRIK_GEN_ASSET_DIR) + "/atlases";
+std::string AppContent::AtlasFolder(const Resources& resources) {
+    std::vector<std::string> dirs = resources.Folders("atlases");
+    return dirs.empty() ? std::string() : dirs.front();
 }
 
-void AppContent::Load(IRenderer* renderer) {
+void AppContent::Load(IRenderer* renderer, const Resources& resources) {
     atlas = std::make_unique<SpriteAtlas>(renderer);
-    int pages = atlas->LoadFolder(AtlasFolder());
-    if (pages == 0) log::Error("No sprite atlas found in {}; sprites show as magenta boxes", AtlasFolder());
+    std::string folder = AtlasFolder(resources);
+    int pages = folder.empty() ? 0 : atlas->LoadFolder(folder);
+    if (pages == 0)
+        log::Error("No sprite atlas found in the asset folders ({}); sprites show as magenta boxes",
+                   resources.RootsText());
     std::string error;
-    modelsLoaded = models.Load(
-        anim::ModelLibrary::DefaultDir(), [this](std::string_view name) { return atlas->Find(name); },
-        &error);
+    std::string modelsDir = anim::ModelLibrary::DefaultDir(resources);
+    modelsLoaded = !modelsDir.empty() &&
+                   models.Load(modelsDir, [this](std::string_view name) { return atlas->Find(name); }, &error);
+    if (modelsDir.empty()) error = "the models folder is missing from the asset folders";
     if (!modelsLoaded) log::Error("Dinosaur models not loaded: {}", error);
 }
 
@@ -27,12 +32,15 @@ void AppContent::Load(IRenderer* renderer) {
 
 namespace zavrik {
 
-int AppContent::PreloadSounds(IAudioDevice* audio) {
+int AppContent::PreloadSounds(IAudioDevice* audio, const Resources& resources) {
     if (!audio) return 0;
     int n = 0;
-    std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(std::string(ZAVRIK_GEN_ASSET_DIR) + "/sounds", ec))
-        if (e.path().extension() == ".wav" && audio->LoadClip("Sounds/" + e.path().stem().string()) != 0) ++n;
+    for (const std::string& folder : resources.Folders("sounds")) {
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(folder, ec))
+            if (e.path().extension() == ".wav" && audio->LoadClip("Sounds/" + e.path().stem().string()) != 0)
+                ++n;
+    }
     return n;
 }
 

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
+#include "engine/DateTime.h"
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
@@ -15,44 +16,40 @@
 namespace zavrik {
 namespace {
 
-// The process-wide pieces that are not behaviours themselves, kept alive by the services object:
-// the tuning table, the preference store and the HTTP client.
-struct ProcessServices : Behaviour {
-    GamePlayData data;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<HttpClient> http;
-    ~ProcessServices() override {
-        if (prefs) prefs->Flush();
-    }
-
+// Makes the settings durable whenever the app leaves the foreground.
+struct PreferenceFlush : Behaviour {
   protected:
     void OnApplicationPause(bool paused) override {
-        if (paused && prefs) prefs->Flush();
+        if (paused) world().Get<PreferenceStore>().Flush();
     }
+    void OnApplicationQuit() override { world().Get<PreferenceStore>().Flush(); }
 };
 
 }  // namespace
 
 bool BootGame(World& world, std::string& error) {
-    GamePlayData data;
+    std::unique_ptr<GamePlayData> data;
     try {
-        data = GamePlayData::LoadShipped();
+        data = std::make_unique<GamePlayData>(GamePlayData::LoadShipped(world.resources()));
+    } catch (const DataMissing& e) {
+        error = std::string("The game data is missing and the game cannot start:\n") + e.what() +
+                "\nRun the game from its build or install tree, or name the assets folder with --assets DIR.";
+        return false;
     } catch (const DataError& e) {
         error = std::string("The game data is broken and the game cannot start:\n") + e.what();
         return false;
     }
+    GamePlayData& table = world.Add<GamePlayData>(std::move(data));
+    world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>());
+    world.Emplace<HttpClient>().PollEachFrame(world);
+
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);
-    auto* ps = services->AddComponent<ProcessServices>();
-    ps->data = std::move(data);
-    ps->prefs = std::make_unique<PreferenceStore>(FileHelper::GetPath("prefs.db"));
-    SetPrefs(ps->prefs.get());
-    ps->http = std::make_unique<HttpClient>();
-    ps->http->PollEachFrame(world);
+    services->AddComponent<PreferenceFlush>();
     auto* db = services->AddComponent<DatabaseController>();
-    db->SetGamePlayData(&ps->data);
-    db->SetClearPreferences([] { Prefs().DeleteAll(); });
-    services->AddComponent<AssetStaticController>()->LoadShipped();
+    db->SetGamePlayData(&table);
+    db->SetClearPreferences([&world] { world.Get<PreferenceStore>().DeleteAll(); });
+    services->AddComponent<AssetStaticController>()->LoadShipped(world.resources());
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();

@@ -1,5 +1,6 @@
 #pragma once
-// Makes the process-wide services the game runs on: the tuning table and the profile store.
+// Starts the services the game runs on in a world: the tuning table, the preference store, the HTTP
+// client, the profile store, the name and picture lists, sound and toasts.
 
 #include <string>
 
@@ -7,8 +8,9 @@ namespace zavrik {
 
 class World;
 
-// Loads the tuning table and starts the profile store on an object that survives scene loads.
-// False with `error` naming the file, field and row when the table is broken.
+// Starts them in `world` (whose data folder and asset roots are already set): owned services go to
+// the world's registry, behaviours to an object that survives scene loads. False with `error` when
+// the tuning table is missing or broken (naming the file, field and row).
 bool BootGame(World& world, std::string& error);
 
 }  // namespace zavrik

@@ -2,15 +2,22 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
 
+// The world's source of the time played.
+struct TimePlay {
+    GameConfig::TimePlaySource source;
+    static std::unique_ptr<TimePlay> CreateDefault(World&) { return std::make_unique<TimePlay>(); }
+};
+
 GameConfig::TimePlaySource& Source() {
-    static GameConfig::TimePlaySource source;
-    return source;
+    return World::Current().Get<TimePlay>().source;
 }
 
 int32_t ToInt32(double v) {
@@ -33,7 +40,7 @@ double GameConfig::GetTimePlay() {
 }
 
 void GameConfig::LogD1(const std::string& name, const EventParams& parameters) {
-    if (GetTimePlay() <= 86400.0) Analytics().Log(name + "_d1", parameters);
+    if (GetTimePlay() <= 86400.0) World::Current().Get<IAnalytics>().Log(name + "_d1", parameters);
 }
 
 int32_t GameConfig::GetK(int32_t k) {
@@ -52,7 +59,7 @@ void GameConfig::LogKill(double oldTotalKill, double totalKill) {
         for (int32_t i = a + 1; i <= b; ++i) {
             std::string name = "kill_" + std::to_string(i);
             LogD1(name);
-            Analytics().Log(name, {});
+            World::Current().Get<IAnalytics>().Log(name, {});
         }
     } catch (const std::exception& e) {
         log::Warn("[GameConfig] kill milestones stopped: {}", e.what());

@@ -1,11 +1,14 @@
 #pragma once
-// Gameplay switches and thresholds that the run and several screens read. One process-wide record,
-// created with these built-in values; the game never changes them (tests may, and put them back).
+// Gameplay switches and thresholds that the run and several screens read. One record per world
+// (`world.Get<NimbRemoteConfig>()`), created with these built-in values; the game never changes them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zavrik {
+
+class World;
 
 struct NimbRemoteConfig {
     bool enableShowInGame = false;    // the in-run stored-bonus offer after kills
@@ -24,9 +27,7 @@ struct NimbRemoteConfig {
     int32_t playerBattleUnlock = 50;  // lifetime kills before the boss wears a ladder name
     float waitAFKTime = 30;           // s without touching an enemy before the idle meteor rain
 
-    static NimbRemoteConfig CONFIG;
+    static std::unique_ptr<NimbRemoteConfig> CreateDefault(World&) { return std::make_unique<NimbRemoteConfig>(); }
 };
-
-inline NimbRemoteConfig NimbRemoteConfig::CONFIG{};
 
 }  // namespace zavrik

@@ -58,8 +58,6 @@ Parts Split(int64_t ms) {
     return p;
 }
 
-IWallClock* g_clock = nullptr;
-
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, int ms) {
@@ -215,13 +213,8 @@ DateTime SystemClock::Now() const {
                                local.tm_min, local.tm_sec, static_cast<int>(ms));
 }
 
-IWallClock& Clock() {
-    static SystemClock system;
-    return g_clock ? *g_clock : system;
-}
-
-void SetClock(IWallClock* clock) {
-    g_clock = clock;
+std::unique_ptr<IWallClock> IWallClock::CreateDefault(World&) {
+    return std::make_unique<SystemClock>();
 }
 
 }  // namespace zavrik

@@ -4,11 +4,14 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zavrik {
+
+class World;
 
 class DateTime {
   public:
@@ -60,6 +63,8 @@ class IWallClock {
     virtual DateTime Now() const = 0;
     // Coordinated universal time.
     virtual DateTime UtcNow() const = 0;
+    // A world's clock unless the session or a test provides another: the system clock.
+    static std::unique_ptr<IWallClock> CreateDefault(World& world);
 };
 
 // The operating system's clock and time zone.
@@ -83,10 +88,5 @@ class ManualClock final : public IWallClock {
     DateTime now_;
     int offsetMinutes_;
 };
-
-// The process's clock: the system clock unless a test or the simulation installed another one.
-IWallClock& Clock();
-// Installs `clock` (not owned; nullptr restores the system clock).
-void SetClock(IWallClock* clock);
 
 }  // namespace zavrik

@@ -5,17 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cxxabi.h>
+
 #include "engine/Log.h"
 #include "engine/Physics.h"
 
 namespace zavrik {
 namespace {
-World* g_current = nullptr;
+// The live worlds, oldest first: the last one is current. A world leaves the list wherever it is, so
+// worlds may die in any order.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
-World::World(uint64_t seed) : random_(seed), routines_(*this), previous_(g_current) {
-    g_current = this;
-}
+World::World(uint64_t seed) : random_(seed), routines_(*this) { LiveWorlds().push_back(this); }
 
 World::~World() {
     tearingDown_ = true;
@@ -26,7 +31,31 @@ World::~World() {
     }
     ProcessDestroys();
     contacts_.reset();
-    if (g_current == this) g_current = previous_;
+    DestroyServices();
+    std::erase(LiveWorlds(), this);
+}
+
+void World::DestroyServices() {
+    // Last added first: a service may use the ones added before it while it shuts down.
+    while (!owned_.empty()) {
+        OwnedService s = owned_.back();
+        owned_.pop_back();
+        auto it = services_.find(s.type);
+        if (it != services_.end() && it->second == s.ptr) services_.erase(it);
+        s.destroy(s.ptr);
+    }
+    services_.clear();
+}
+
+void World::MissingService(const char* typeName) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    std::fprintf(stderr,
+                 "This world has no %s service; add it in the game session (world.Add / Emplace / Provide) "
+                 "or in the test fixture before it is used.\n",
+                 status == 0 && d ? d : typeName);
+    std::free(d);
+    std::abort();
 }
 
 ContactWorld& World::contacts() {
@@ -35,15 +64,15 @@ ContactWorld& World::contacts() {
 }
 
 World& World::Current() {
-    if (!g_current) {
+    if (LiveWorlds().empty()) {
         std::fprintf(stderr, "No world is current; create a zavrik::World first (one per test or scene).\n");
         std::abort();
     }
-    return *g_current;
+    return *LiveWorlds().back();
 }
 
 World* World::CurrentOrNull() {
-    return g_current;
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {

@@ -14,14 +14,23 @@
 //   9. end-of-frame routines
 //  10. queued destructions are carried out
 //
-// The world made last is current (World::Current()) until it is destroyed; tests make one per test.
+// Services: a world holds every service its behaviours use (preferences, wall clock, HTTP client, data
+// folder, sprite look-up, analytics, language, the single-instance behaviours) in one registry, reached
+// one way: `world.Get<T>()` (made from T::CreateDefault(World&) when T has one and none was added, so a
+// bare test world works) or `world.Find<T>()` (null when absent). A service is either owned by the world
+// (Add/Emplace; destroyed after the scene, last added first) or a behaviour that registers itself while
+// it lives (Provide/Withdraw).
+//
+// The live world made last is current (World::Current()): the spec's `Instance` accessors and static
+// facades reach their world through it. Worlds may be destroyed in any order.
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -117,19 +126,52 @@ class World {
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
 
-    // Single-instance services by type (the `Instance` accessors): Set registers, Get finds.
+    // ---- services ----
+    // The service of type T, or null.
     template <typename T>
-    void SetService(T* service) {
-        services_[std::type_index(typeid(T))] = service;
-    }
-    template <typename T>
-    T* GetService() const {
+    T* Find() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The service of type T; made from T::CreateDefault(World&) on first use when T has one, otherwise
+    // its absence is a set-up fault and stops the process with a message naming the service.
     template <typename T>
-    void ClearService(T* service) {
-        auto it = services_.find(std::type_index(typeid(T)));
+    T& Get() {
+        if (T* t = Find<T>()) return *t;
+        if constexpr (requires(World& w) { T::CreateDefault(w); }) {
+            return Add<T>(T::CreateDefault(*this));
+        } else {
+            MissingService(typeid(T).name());
+        }
+    }
+    // Hands `service` to the world, which destroys it after the scene (last added first). Replaces an
+    // earlier service of the same type. Returns the service.
+    template <typename T>
+    T& Add(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        owned_.push_back(OwnedService{std::type_index(typeid(T)), raw,
+                                      [](void* p) { delete static_cast<T*>(p); }});
+        service.release();
+        services_[std::type_index(typeid(T))] = raw;
+        return *raw;
+    }
+    template <typename T, typename... Args>
+    T& Emplace(Args&&... args) {
+        return Add<T>(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    // Registers `service` without owning it (a behaviour, or an object of the test); it must Withdraw
+    // before it dies.
+    template <typename T>
+    void Provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    // Forgets `service` if it is the registered T.
+    template <typename T>
+    void Withdraw(T* service) {
+        WithdrawAddress(typeid(T), service);
+    }
+    void WithdrawAddress(const std::type_info& type, const void* service) {
+        auto it = services_.find(std::type_index(type));
         if (it != services_.end() && it->second == service) services_.erase(it);
     }
 
@@ -148,6 +190,8 @@ class World {
     void DestroyNow(GameObject* g);
     void DestroyNow(Behaviour* b);
     void CompactBehaviours();
+    [[noreturn]] static void MissingService(const char* typeName);
+    void DestroyServices();
 
     Time time_;
     Random random_;
@@ -176,9 +220,14 @@ class World {
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     std::unordered_map<std::type_index, void*> services_;
+    struct OwnedService {
+        std::type_index type;
+        void* ptr;
+        void (*destroy)(void*);
+    };
+    std::vector<OwnedService> owned_;  // in the order they were added
     bool inFrame_ = false;
     bool tearingDown_ = false;
-    World* previous_ = nullptr;
 };
 
 }  // namespace zavrik

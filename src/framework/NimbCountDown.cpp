@@ -174,11 +174,11 @@ Routine NimbCountDown::Ticking() {
 
 void NimbCountDown::OnApplicationPause(bool paused) {
     if (paused) {
-        timePause = Clock().Now();
+        timePause = world().Get<IWallClock>().Now();
         return;
     }
     if (!isActiveAndEnabled() || !isCounDown) return;
-    double away = std::max(0.0, Clock().Now().SecondsSince(timePause));
+    double away = std::max(0.0, world().Get<IWallClock>().Now().SecondsSince(timePause));
     double left = std::max(0.0, double(TotalSeconds()) - away);
     SetSeconds(float(left));
     if (left > 0)

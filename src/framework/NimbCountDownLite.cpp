@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "framework/detail/CountDownFormat.h"
 #include "ui/Selectable.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
@@ -173,7 +174,7 @@ Routine NimbCountDownLite::Ticking() {
 void NimbCountDownLite::OnApplicationPause(bool paused) {
     if (!reloadAffterPause) return;
     if (paused) {
-        timePause = Clock().Now();
+        timePause = world().Get<IWallClock>().Now();
         pauseStamped_ = true;
         return;
     }
@@ -181,7 +182,7 @@ void NimbCountDownLite::OnApplicationPause(bool paused) {
     pauseStamped_ = false;
     if (isCountDone) return;
     // A clock set back while away counts as no time away.
-    float away = std::max(0.0f, float(Clock().Now().SecondsSince(timePause)));
+    float away = std::max(0.0f, float(world().Get<IWallClock>().Now().SecondsSince(timePause)));
     float left = std::max(secondReal - away, 0.0f);
     SetSeconds(left);
     if (left > 0)

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "framework/detail/CountDownFormat.h"
 #include "ui/Selectable.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
@@ -77,14 +78,14 @@ Routine NimbCountUpLite::Ticking() {
 
 void NimbCountUpLite::OnApplicationPause(bool paused) {
     if (paused) {
-        timePause = Clock().Now();
+        timePause = world().Get<IWallClock>().Now();
         pauseStamped_ = true;
         return;
     }
     if (!pauseStamped_) return;
     pauseStamped_ = false;
     if (isCountDone) return;
-    float away = std::max(0.0f, float(Clock().Now().SecondsSince(timePause)));
+    float away = std::max(0.0f, float(world().Get<IWallClock>().Now().SecondsSince(timePause)));
     SetSeconds(secondReal + away);
     StartCountUp();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -14,17 +15,19 @@
 namespace zavrik {
 namespace {
 
+// The language of one world (each session and each test has its own).
 struct State {
     std::string current = "en";
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> tables;
     std::unordered_map<std::string, bool> rightToLeft;  // by language code
     std::map<int64_t, std::function<void()>> listeners;
     int64_t nextId = 1;
+
+    static std::unique_ptr<State> CreateDefault(World&) { return std::make_unique<State>(); }
 };
 
 State& state() {
-    static State s;
-    return s;
+    return World::Current().Get<State>();
 }
 
 bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out, bool& rtl,
@@ -59,8 +62,7 @@ bool ParseTable(const std::string& text, std::unordered_map<std::string, std::st
 bool EnsureLoaded(const std::string& code) {
     State& s = state();
     if (s.tables.count(code)) return true;
-    World* w = World::CurrentOrNull();
-    auto text = w ? w->resources().LoadText("I18n/" + code) : std::nullopt;
+    auto text = World::Current().resources().LoadText("I18n/" + code);
     if (!text) {
         if (code == "en") {
             s.tables[code];  // English works without a table
@@ -119,9 +121,7 @@ const std::string& NimbLanguage::CurrentLanguage() {
 
 std::vector<std::string> NimbLanguage::AvailableLanguages() {
     std::vector<std::string> out;
-    World* w = World::CurrentOrNull();
-    if (w)
-        for (const auto& root : w->resources().Roots()) {
+    for (const auto& root : World::Current().resources().Roots()) {
             std::error_code ec;
             for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(root) / "i18n", ec))
                 if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
@@ -133,7 +133,10 @@ std::vector<std::string> NimbLanguage::AvailableLanguages() {
 }
 
 void NimbLanguage::Reset() {
-    State& s = state();
+    World* w = World::CurrentOrNull();
+    State* found = w ? w->Find<State>() : nullptr;
+    if (!found) return;
+    State& s = *found;
     s.current = "en";
     s.tables.clear();
     s.rightToLeft.clear();

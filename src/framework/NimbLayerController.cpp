@@ -15,7 +15,7 @@ namespace zavrik {
 
 NimbLayerController* NimbLayerController::Instance() {
     World* w = World::CurrentOrNull();
-    return w ? w->GetService<NimbLayerController>() : nullptr;
+    return w ? w->Find<NimbLayerController>() : nullptr;
 }
 
 NimbLayerController* NimbLayerController::Create(GameObject* parent, const std::string& resourcePath) {
@@ -37,14 +37,14 @@ NimbLayerController* NimbLayerController::Create(GameObject* parent, const std::
 void NimbLayerController::Awake() {
     RegisterFrameworkTemplates();
     uiCamera.SetWorld(&world());
-    world().SetService<NimbLayerController>(this);
+    world().Provide<NimbLayerController>(this);
     for (auto& s : layers_) s.clear();
     layerCaches_.clear();
-    if (NimbNotifyController* n = world().GetService<NimbNotifyController>()) n->SetCamera(&uiCamera);
+    if (NimbNotifyController* n = world().Find<NimbNotifyController>()) n->SetCamera(&uiCamera);
 }
 
 void NimbLayerController::OnDestroy() {
-    world().ClearService<NimbLayerController>(this);
+    world().Withdraw<NimbLayerController>(this);
 }
 
 void NimbLayerController::Start() {
@@ -507,7 +507,7 @@ void NimbLayerController::ReloadCanvasScaler() {
     for (auto& stack : layers_)
         for (auto& l : stack)
             if (l) l->ReloadCanvasScale(screenRatio, canvasScale);
-    if (NimbNotifyController* n = world().GetService<NimbNotifyController>())
+    if (NimbNotifyController* n = world().Find<NimbNotifyController>())
         n->ReloadCanvasScale(screenRatio, canvasScale);
 }
 

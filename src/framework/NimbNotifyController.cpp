@@ -12,7 +12,7 @@ namespace zavrik {
 
 NimbNotifyController* NimbNotifyController::InstanceOrNull() {
     World* w = World::CurrentOrNull();
-    return w ? w->GetService<NimbNotifyController>() : nullptr;
+    return w ? w->Find<NimbNotifyController>() : nullptr;
 }
 
 NimbNotifyController* NimbNotifyController::Instance() {
@@ -39,7 +39,7 @@ void NimbNotifyController::Awake() {
         GameObject::Destroy(gameObject());
         return;
     }
-    world().SetService<NimbNotifyController>(this);
+    world().Provide<NimbNotifyController>(this);
     world().DontDestroyOnLoad(gameObject());
     if (GameObject* t = gNoti.Get()) t->SetActive(false);
     if (NimbLayerController* c = NimbLayerController::Instance()) SetCamera(&c->uiCamera);
@@ -50,7 +50,7 @@ void NimbNotifyController::Awake() {
 
 void NimbNotifyController::OnDestroy() {
     if (InstanceOrNull() == this) {
-        world().ClearService<NimbNotifyController>(this);
+        world().Withdraw<NimbNotifyController>(this);
         FileHelper::SetErrorToast(nullptr);
     }
 }

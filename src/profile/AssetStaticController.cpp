@@ -1,5 +1,7 @@
 #include "profile/AssetStaticController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -19,33 +21,29 @@ constexpr const char* kBonusIconNames[] = {"heart", "level_max", "exp_x2", "boom
 
 AssetStaticController* AssetStaticController::Instance() {
     World* w = World::CurrentOrNull();
-    if (!w) return nullptr;
-    if (auto* a = w->GetService<AssetStaticController>()) return a;
-    auto* found = w->FindObjectOfType<AssetStaticController>(true);
-    if (found) w->SetService(found);
-    return found;
+    return w ? w->Find<AssetStaticController>() : nullptr;
 }
 
 void AssetStaticController::Awake() {
     World& w = world();
-    AssetStaticController* other = w.GetService<AssetStaticController>();
+    AssetStaticController* other = w.Find<AssetStaticController>();
     if (other && other != this) {
         duplicate_ = true;
         GameObject::Destroy(gameObject());
         return;
     }
-    w.SetService(this);
+    w.Provide(this);
     w.DontDestroyOnLoad(gameObject());
 }
 
 void AssetStaticController::OnDestroy() {
-    if (!duplicate_) world().ClearService(this);
+    if (!duplicate_) world().Withdraw(this);
 }
 
-void AssetStaticController::LoadShipped() {
-    std::string path = std::string(ZAVRIK_ASSET_DIR) + "/data/usernames.txt";
-    std::optional<std::string> text = files::ReadAll(path);
-    if (!text) log::Error("[AssetStaticController] cannot read the name list {}", path);
+void AssetStaticController::LoadShipped(const Resources& resources) {
+    std::optional<std::string> text = resources.LoadText("Data/usernames.txt");
+    if (!text) log::Error("[AssetStaticController] the name list Data/usernames.txt is missing ({})",
+                          resources.RootsText());
     usernameData = text.value_or("");
     sprDinoIcon.clear();
     sprDinoAvatar.clear();
@@ -58,14 +56,17 @@ void AssetStaticController::LoadShipped() {
     // One flag per picture of the flag atlas ("flags/US"); a code without one shows "flags/default".
     sprFlagDefault = "flags/default";
     sprCountryFlag.clear();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(std::string(ZAVRIK_ASSET_DIR) + "/art/flags", ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& p = it->path();
-        if (p.extension() != ".svg" || p.stem() == "default") continue;
-        sprCountryFlag.push_back("flags/" + p.stem().string());
+    // The flag atlas's manifest names every picture.
+    std::optional<std::string> manifest = resources.LoadText("Atlases/flags.json");
+    auto doc = nlohmann::json::parse(manifest.value_or(""), nullptr, false);
+    auto sprites = doc.is_object() ? doc.find("sprites") : doc.end();
+    if (!doc.is_object() || sprites == doc.end() || !sprites->is_object()) {
+        log::Error("[AssetStaticController] the flag atlas Atlases/flags.json is {}",
+                   manifest ? "broken" : "missing");
+    } else {
+        for (auto& [name, sprite] : sprites->items())
+            if (name != "default") sprCountryFlag.push_back("flags/" + name);
     }
-    if (ec) log::Error("[AssetStaticController] cannot list the flag pictures: {}", ec.message());
     std::sort(sprCountryFlag.begin(), sprCountryFlag.end());
 }
 

@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/GameEnums.h"
+#include "battle/data/GameEnums.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 
 namespace zavrik {
 
@@ -43,7 +44,7 @@ class AssetStaticController : public Behaviour {
 
     // The shipped authored values: the name list of assets/data/usernames.txt, placeholder names for
     // the twelve species, the five bonus sprites and one flag per picture of the flag atlas.
-    void LoadShipped();
+    void LoadShipped(const Resources& resources = Resources());
     // Splits the name list and builds the flag map (runs as the behaviour's Start).
     void Start() override;
     void InitCountryFlag();

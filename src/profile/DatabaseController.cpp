@@ -16,7 +16,7 @@ namespace zavrik {
 namespace {
 
 std::string NowStamp() {
-    return Clock().Now().Format(kInstantPattern);
+    return World::Current().Get<IWallClock>().Now().Format(kInstantPattern);
 }
 
 std::optional<DateTime> ParseInstant(const std::string& s) {
@@ -26,7 +26,7 @@ std::optional<DateTime> ParseInstant(const std::string& s) {
 // True when the instant stamp lies on today's calendar date (a stamp that does not parse is not).
 bool IsToday(const std::string& stamp) {
     std::optional<DateTime> t = ParseInstant(stamp);
-    return t && t->Date() == Clock().Now().Date();
+    return t && t->Date() == World::Current().Get<IWallClock>().Now().Date();
 }
 
 int32_t ToInt32(double v) {
@@ -48,11 +48,7 @@ std::vector<T>& Ensure(std::optional<std::vector<T>>& list) {
 
 DatabaseController* DatabaseController::Instance() {
     World* w = World::CurrentOrNull();
-    if (!w) return nullptr;
-    if (auto* s = w->GetService<DatabaseController>()) return s;
-    auto* found = w->FindObjectOfType<DatabaseController>(true);
-    if (found) w->SetService(found);
-    return found;
+    return w ? w->Find<DatabaseController>() : nullptr;
 }
 
 Random& DatabaseController::DefaultRandom() {
@@ -61,14 +57,14 @@ Random& DatabaseController::DefaultRandom() {
 
 void DatabaseController::Awake() {
     World& w = world();
-    DatabaseController* other = w.GetService<DatabaseController>();
+    DatabaseController* other = w.Find<DatabaseController>();
     if (other && other != this) {
         duplicate_ = true;
         log::Warn("[DatabaseController] a second store was made; it destroys itself");
         GameObject::Destroy(gameObject());
         return;
     }
-    w.SetService(this);
+    w.Provide(this);
     w.DontDestroyOnLoad(gameObject());
 }
 
@@ -77,7 +73,7 @@ void DatabaseController::Start() {
 }
 
 void DatabaseController::OnDestroy() {
-    if (!duplicate_) world().ClearService(this);
+    if (!duplicate_) world().Withdraw(this);
 }
 
 // ---- life cycle ----
@@ -138,7 +134,7 @@ void DatabaseController::BackUpUnreadable(const std::string* text, const std::st
 
 void DatabaseController::InitCheckData(const GamePlayData& data) {
     if (_user.quests && _user.quests->size() == data.listQuest.size()) return;
-    std::string yesterday = Clock().Now().Date().AddDays(-1).Format(kInstantPattern);
+    std::string yesterday = World::Current().Get<IWallClock>().Now().Date().AddDays(-1).Format(kInstantPattern);
     std::vector<UserQuest> quests;
     quests.reserve(data.listQuest.size());
     for (const DataQuest& q : data.listQuest) quests.push_back({q.id, yesterday});
@@ -325,14 +321,14 @@ double DatabaseController::GetOfflineSeconds() {
         log::Warn("[DatabaseController] lastSignout \"{}\" is not a time stamp", _user.lastSignout);
         return 0;
     }
-    return Clock().Now().SecondsSince(*out);
+    return World::Current().Get<IWallClock>().Now().SecondsSince(*out);
 }
 
 double DatabaseController::GetOnlineRewardTime() const {
     if (_user.lastOnlineReward.empty()) return -1;
     std::optional<DateTime> last = ParseInstant(_user.lastOnlineReward);
     if (!last) return 0;  // a broken stamp: the reward is ready
-    return 300.0 - Clock().Now().SecondsSince(*last);
+    return 300.0 - World::Current().Get<IWallClock>().Now().SecondsSince(*last);
 }
 
 void DatabaseController::OnlineRewardReceived() {
@@ -371,7 +367,7 @@ double DatabaseController::GetPlantSeconds() {
     }
     std::optional<DateTime> planted = ParseInstant(tree.lastPlant);
     if (!planted) return 0;  // gold waits on a tree with a broken stamp: ripe
-    return tree.time - Clock().Now().SecondsSince(*planted);
+    return tree.time - World::Current().Get<IWallClock>().Now().SecondsSince(*planted);
 }
 
 void DatabaseController::TreeGoldPlant(double gold, double time) {
@@ -428,7 +424,7 @@ double DatabaseController::GetQuestCountToday(bool isKill) {
     bool created = false;
     QuestInfo& q = Counter(isKill ? kCounterKills : kCounterAds, created);
     std::optional<DateTime> day = DateTime::ParseExact(q.timeUpdate, kDayPattern);
-    DateTime today = Clock().Now().Date();
+    DateTime today = World::Current().Get<IWallClock>().Now().Date();
     if (!day || *day < today) {
         q.count = 0;
         q.timeUpdate = today.Format(kDayPattern);

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "profile/BlindBoxCount.h"

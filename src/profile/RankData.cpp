@@ -1,5 +1,7 @@
 #include "profile/RankData.h"
 
+#include "engine/Resources.h"
+
 #include <charconv>
 
 #include "engine/Files.h"
@@ -98,8 +100,8 @@ RankData RankData::LoadFile(const std::string& path) {
     return Parse(*text);
 }
 
-std::string RankData::ShippedPath() {
-    return std::string(ZAVRIK_ASSET_DIR) + "/data/rank.txt";
+std::string RankData::ShippedPath(const Resources& resources) {
+    return resources.Resolve("Data/rank", {".txt"}).value_or("");
 }
 
 }  // namespace zavrik

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Resources.h"
+
 namespace zavrik {
 
 struct RankItem {
@@ -33,7 +35,8 @@ struct RankData {
     // Reads the table file; an unreadable file gives an empty ladder (logged).
     static RankData LoadFile(const std::string& path);
     // The shipped table, assets/data/rank.txt.
-    static std::string ShippedPath();
+    // The shipped ladder file under the asset roots (empty when it is missing).
+    static std::string ShippedPath(const Resources& resources = Resources());
 };
 
 }  // namespace zavrik

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DateTime.h"
+#include "engine/World.h"
 
 namespace zavrik {
 
@@ -10,12 +11,12 @@ QuestInfo QuestInfo::Create(int32_t id) {
     QuestInfo q;
     q.id = id;
     q.count = 0;
-    q.timeUpdate = Clock().Now().AddDays(-1).Format(kDayPattern);
+    q.timeUpdate = World::Current().Get<IWallClock>().Now().AddDays(-1).Format(kDayPattern);
     return q;
 }
 
 void QuestInfo::UpdateCount(double countToday) {
-    DateTime now = Clock().Now();
+    DateTime now = World::Current().Get<IWallClock>().Now();
     std::optional<DateTime> day = DateTime::ParseExact(timeUpdate, kDayPattern);
     // A stamp that does not parse counts as long ago: the counter restarts.
     if (day && now.SecondsSince(*day) < 86400.0)
@@ -27,7 +28,7 @@ void QuestInfo::UpdateCount(double countToday) {
 
 void QuestInfo::UpdateCountDailyQuest() {
     count += 1;
-    timeUpdate = Clock().Now().Format(kDayPattern);
+    timeUpdate = World::Current().Get<IWallClock>().Now().Format(kDayPattern);
 }
 
 UserSkin* UserData::GetUserSkinById(int32_t skinId) {

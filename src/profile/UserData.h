@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameEnums.h"
+#include "battle/data/GameEnums.h"
 
 namespace zavrik {
 

@@ -1,6 +1,7 @@
 #include "services/FileHelper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 
@@ -8,51 +9,65 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
 
-std::string& SetFolder() {
-    static std::string folder;
-    return folder;
-}
+// The world's data folder; until the session sets the real one, a private temporary folder of the
+// world's own (a test run must never write a profile into the source tree), removed with the world.
+struct DataFolder {
+    std::string path;
+    bool temporary = false;
+    FileHelper::ErrorToast toast;
 
-// Until the app sets the real folder, files go to a private temporary folder rather than wherever the
-// process happens to run (a test run must never write a profile into the source tree).
-const std::string& DataFolder() {
-    if (!SetFolder().empty()) return SetFolder();
-    static const std::string fallback = [] {
+    static std::unique_ptr<DataFolder> CreateDefault(World&) {
+        static std::atomic<int> made{0};
+        auto d = std::make_unique<DataFolder>();
         std::error_code ec;
-        auto dir = std::filesystem::temp_directory_path(ec) / ("zavrik-data-" + std::to_string(::getpid()));
+        auto dir = std::filesystem::temp_directory_path(ec) /
+                   ("zavrik-data-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
         std::filesystem::create_directories(dir, ec);
         log::Warn("[FileHelper] no data folder set; using {}", dir.string());
-        return dir.string();
-    }();
-    return fallback;
-}
+        d->path = dir.string();
+        d->temporary = true;
+        return d;
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        if (temporary) std::filesystem::remove_all(path, ec);
+    }
+};
 
-FileHelper::ErrorToast& Toast() {
-    static FileHelper::ErrorToast toast;
-    return toast;
+DataFolder& Folder() {
+    return World::Current().Get<DataFolder>();
 }
 
 }  // namespace
 
 void FileHelper::SetDataFolder(std::string folder) {
     files::MakeDirs(folder);
-    SetFolder() = std::move(folder);
+    World& w = World::Current();
+    if (DataFolder* d = w.Find<DataFolder>(); d && !d->temporary) {
+        d->path = std::move(folder);
+        return;
+    }
+    auto d = std::make_unique<DataFolder>();
+    d->path = std::move(folder);
+    if (DataFolder* old = w.Find<DataFolder>()) d->toast = std::move(old->toast);
+    w.Add<DataFolder>(std::move(d));
 }
 
 const std::string& FileHelper::GetDataFolder() {
-    return DataFolder();
+    return Folder().path;
 }
 
 void FileHelper::SetErrorToast(ErrorToast toast) {
-    Toast() = std::move(toast);
+    Folder().toast = std::move(toast);
 }
 
 std::string FileHelper::GetPath(std::string_view fileName) {
-    return (std::filesystem::path(DataFolder()) / std::filesystem::path(fileName)).string();
+    return (std::filesystem::path(Folder().path) / std::filesystem::path(fileName)).string();
 }
 
 std::optional<std::string> FileHelper::LoadTextFromFile(std::string_view fileName) {
@@ -108,7 +123,7 @@ void FileHelper::ShowErrorDiskFull(const std::string& message) {
         lower.find("disk full") != std::string::npos || lower.find("no space left") != std::string::npos;
     if (!full) return;
     try {
-        if (Toast()) Toast()("Disk full. Please check!");
+        if (auto& toast = Folder().toast) toast("Disk full. Please check!");
     } catch (...) {
     }
 }

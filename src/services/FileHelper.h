@@ -12,7 +12,8 @@ namespace zavrik {
 
 class FileHelper {
   public:
-    // The data folder; set once at start-up (the --data-dir option or the platform's per-user folder).
+    // The current world's data folder; set once at start-up (the --data-dir option or the platform's
+    // per-user folder). A world that was given none uses a private temporary folder.
     static void SetDataFolder(std::string folder);
     static const std::string& GetDataFolder();
 

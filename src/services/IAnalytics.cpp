@@ -8,25 +8,10 @@ class DropAnalytics final : public IAnalytics {
     void Log(std::string_view, const EventParams&) override {}
 };
 
-DropAnalytics& Dropping() {
-    static DropAnalytics sink;
-    return sink;
-}
-
-IAnalytics*& Installed() {
-    static IAnalytics* sink = nullptr;
-    return sink;
-}
-
 }  // namespace
 
-IAnalytics& Analytics() {
-    IAnalytics* s = Installed();
-    return s ? *s : Dropping();
-}
-
-void SetAnalytics(IAnalytics* sink) {
-    Installed() = sink;
+std::unique_ptr<IAnalytics> IAnalytics::CreateDefault(World&) {
+    return std::make_unique<DropAnalytics>();
 }
 
 }  // namespace zavrik

@@ -22,7 +22,7 @@ NimbAudioController::~NimbAudioController() = default;
 
 NimbAudioController* NimbAudioController::InstanceOrNull() {
     World* w = World::CurrentOrNull();
-    return w ? w->GetService<NimbAudioController>() : nullptr;
+    return w ? w->Find<NimbAudioController>() : nullptr;
 }
 
 NimbAudioController* NimbAudioController::Instance() {
@@ -34,12 +34,12 @@ NimbAudioController* NimbAudioController::Instance() {
 
 void NimbAudioController::Awake() {
     World& w = world();
-    NimbAudioController* existing = w.GetService<NimbAudioController>();
+    NimbAudioController* existing = w.Find<NimbAudioController>();
     if (existing && existing != this) {
         GameObject::Destroy(gameObject());
         return;
     }
-    w.SetService(this);
+    w.Provide(this);
     isPrimary_ = true;
     audioCaches.clear();
     w.DontDestroyOnLoad(gameObject());
@@ -68,7 +68,7 @@ void NimbAudioController::Start() {
 void NimbAudioController::OnDestroy() {
     if (!isPrimary_) return;
     Save();
-    world().ClearService(this);
+    world().Withdraw(this);
 }
 
 void NimbAudioController::LoadSwitches() {
@@ -81,7 +81,7 @@ void NimbAudioController::LoadSwitches() {
 }
 
 PreferenceStore& NimbAudioController::Store() {
-    return preferences ? *preferences : Prefs();
+    return preferences ? *preferences : world().Get<PreferenceStore>();
 }
 
 // ---- clips ----
@@ -175,7 +175,7 @@ void NimbAudioController::PlayMusic(AudioClipPtr clip) {
                           .Value(gameObject(), source->GetVolume(), musicVolume, kFadeSeconds)
                           .SetIgnoreTimeScale()
                           .SetOnUpdate([source](float v) { source->SetVolume(v); })
-                          .SetOnComplete([source] { source->SetVolume(musicVolume); });
+                          .SetOnComplete([this, source] { source->SetVolume(musicVolume); });
         }
         return;
     }
@@ -209,7 +209,7 @@ void NimbAudioController::StartMusic() {
                   .Value(gameObject(), 0.0f, musicVolume, kFadeSeconds)
                   .SetIgnoreTimeScale()
                   .SetOnUpdate([source](float v) { source->SetVolume(v); })
-                  .SetOnComplete([source] { source->SetVolume(musicVolume); });
+                  .SetOnComplete([this, source] { source->SetVolume(musicVolume); });
 }
 
 void NimbAudioController::StopMusic(std::function<void()> onStopDone) {

@@ -46,11 +46,11 @@ class NimbAudioController : public Behaviour {
     static constexpr const char* KEY_MUSIC_VOLUME = "GAME_MUSIC_VOLUME";
     static constexpr float kFadeSeconds = 1.0f;
 
-    // Process-wide switches (read by the settings screen and by NimbAudioSub).
-    static inline bool isSoundOn = true;
-    static inline bool isMusicOn = true;
-    static inline float soundVolume = 1.0f;
-    static inline float musicVolume = 0.5f;
+    // The switches (read by the settings screen and by NimbAudioSub).
+    bool isSoundOn = true;
+    bool isMusicOn = true;
+    float soundVolume = 1.0f;
+    float musicVolume = 0.5f;
 
     // The controller of the current world; one is made (kept across scene loads) when there is none.
     static NimbAudioController* Instance();
@@ -65,7 +65,7 @@ class NimbAudioController : public Behaviour {
     std::vector<AudioClipPtr> audioCaches;  // clips loaded from resources in this process
     bool isAutoPlayMusic = false;
     AudioClipPtr lastMusicClip;  // the track replaced by the last change of track
-    // Where the switches persist (not owned); null means the game's preference store, Prefs().
+    // Where the switches persist (not owned); null means the world's preference store.
     PreferenceStore* preferences = nullptr;
 
     // A sound effect by name; null when sound is off or the name has no clip. Never loops.

@@ -5,7 +5,8 @@
 namespace zavrik {
 
 void NimbAudioSub::OnEnable() {
-    if (mAudio) mAudio->SetEnabled(NimbAudioController::isSoundOn);
+    NimbAudioController* c = NimbAudioController::InstanceOrNull();
+    if (mAudio) mAudio->SetEnabled(!c || c->isSoundOn);
 }
 
 }  // namespace zavrik

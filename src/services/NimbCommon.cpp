@@ -104,9 +104,7 @@ std::string Grouped(double v, char sep) {
 }  // namespace
 
 Random& NimbCommon::random() {
-    if (World* w = World::CurrentOrNull()) return w->random();
-    static Random fallback;
-    return fallback;
+    return World::Current().random();
 }
 
 std::string NimbCommon::ConvertStringMoney(double money, std::string_view comma) {
@@ -158,7 +156,7 @@ bool NimbCommon::CheckResponseError(const std::optional<std::string>& data) {
 }
 
 int64_t NimbCommon::CurrentTimeMiliseconds() {
-    return Clock().UtcNow().UnixMilliseconds() - dtStart.UnixMilliseconds();
+    return World::Current().Get<IWallClock>().UtcNow().UnixMilliseconds() - dtStart.UnixMilliseconds();
 }
 
 float NimbCommon::CurrentTimeSeconds() {

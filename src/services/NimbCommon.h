@@ -102,7 +102,7 @@ class NimbCommon {
     // A sprite covering the whole texture, pivot at its centre.
     static Sprite ConvertTexture2DSprite(TextureHandle texture, int width, int height,
                                          std::string_view sprName);
-    // A routine (start it on a behaviour): GETs `url` through HttpClient::Current() and calls
+    // A routine (start it on a behaviour): GETs `url` through the current world's HttpClient and calls
     // `action` with the decoded picture, or with none when there is no client, the download fails or
     // the bytes are not a PNG or JPEG picture. Stopping the routine cancels the download.
     static Routine DownloadImageFromURL(std::string url,

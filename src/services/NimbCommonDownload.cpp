@@ -1,4 +1,5 @@
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "services/NimbCommon.h"
 
@@ -7,7 +8,8 @@ namespace zavrik {
 Routine NimbCommon::DownloadImageFromURL(std::string url,
                                          std::function<void(std::optional<Texture2D>)> action) {
     std::optional<Texture2D> texture;
-    if (HttpClient* http = HttpClient::Current()) {
+    World* world = World::CurrentOrNull();
+    if (HttpClient* http = world ? world->Find<HttpClient>() : nullptr) {
         // The handle lives in this routine's frame: a routine stopped with its owner cancels it.
         HttpRequestHandle request = http->Get(url);
         co_await WaitUntil([&request] { return request.IsDone(); });

@@ -10,7 +10,7 @@
 namespace zavrik {
 
 EventSystem* EventSystem::Find(World& world) {
-    return world.GetService<EventSystem>();
+    return world.Find<EventSystem>();
 }
 
 EventSystem* EventSystem::Get(World& world) {
@@ -25,7 +25,7 @@ void EventSystem::Awake() {
         GameObject::Destroy(this);
         return;
     }
-    world().SetService<EventSystem>(this);
+    world().Provide<EventSystem>(this);
 }
 
 void EventSystem::OnEnable() {
@@ -38,7 +38,7 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::OnDestroy() {
-    world().ClearService<EventSystem>(this);
+    world().Withdraw<EventSystem>(this);
 }
 
 void EventSystem::Register(GraphicRaycaster* r) {

@@ -1,5 +1,7 @@
 #include "ui/Image.h"
 
+#include "engine/World.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -58,9 +60,10 @@ void Image::SetSprite(std::string name) {
 }
 
 const Sprite* Image::sprite() const {
-    if (resolvedGeneration_ != UiSprites::Generation()) {
-        sprite_ = UiSprites::Find(spriteName_);
-        resolvedGeneration_ = UiSprites::Generation();
+    const UiSprites& sprites = world().Get<UiSprites>();
+    if (resolvedGeneration_ != sprites.Generation()) {
+        sprite_ = sprites.Find(spriteName_);
+        resolvedGeneration_ = sprites.Generation();
     }
     return sprite_;
 }

@@ -3,17 +3,10 @@
 #include "engine/SpriteAtlas.h"
 
 namespace zavrik {
-namespace {
-UiSprites::Lookup& lookup() {
-    static UiSprites::Lookup l;
-    return l;
-}
-uint32_t g_generation = 1;
-}  // namespace
 
 void UiSprites::SetLookup(Lookup l) {
-    lookup() = std::move(l);
-    ++g_generation;
+    lookup_ = std::move(l);
+    ++generation_;
 }
 
 void UiSprites::UseAtlas(SpriteAtlas* atlas) {
@@ -24,13 +17,9 @@ void UiSprites::UseAtlas(SpriteAtlas* atlas) {
     SetLookup([atlas](std::string_view name) -> const Sprite* { return atlas->Find(name); });
 }
 
-const Sprite* UiSprites::Find(std::string_view name) {
-    if (name.empty() || !lookup()) return nullptr;
-    return lookup()(name);
-}
-
-uint32_t UiSprites::Generation() {
-    return g_generation;
+const Sprite* UiSprites::Find(std::string_view name) const {
+    if (name.empty() || !lookup_) return nullptr;
+    return lookup_(name);
 }
 
 }  // namespace zavrik

@@ -1,9 +1,11 @@
 #pragma once
-// How UI widgets find sprites by name ("<atlas>/<name>"). The art pipeline installs the lookup
-// (the sprite atlases); without one, or for an unknown name, widgets draw a plain coloured quad.
+// How UI widgets find sprites by name ("<atlas>/<name>"): one look-up per world, reached as
+// `world.Get<UiSprites>()`. The session installs the sprite atlases; without a look-up, or for an
+// unknown name, widgets draw a plain coloured quad.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/Render.h"
@@ -11,17 +13,24 @@
 namespace zavrik {
 
 class SpriteAtlas;
+class World;
 
 class UiSprites {
   public:
-    // The lookup returns a sprite that stays valid until the lookup is replaced, or null.
+    // The look-up returns a sprite that stays valid until the look-up is replaced, or null.
     using Lookup = std::function<const Sprite*(std::string_view name)>;
-    static void SetLookup(Lookup lookup);
-    // Looks sprites up in `atlas` (which must outlive its use; null removes the lookup).
-    static void UseAtlas(SpriteAtlas* atlas);
-    static const Sprite* Find(std::string_view name);
-    // Changes whenever the lookup is replaced (widgets re-resolve their sprites then).
-    static uint32_t Generation();
+    void SetLookup(Lookup lookup);
+    // Looks sprites up in `atlas` (which must outlive this world's use of it; null removes the look-up).
+    void UseAtlas(SpriteAtlas* atlas);
+    const Sprite* Find(std::string_view name) const;
+    // Changes whenever the look-up is replaced (widgets re-resolve their sprites then).
+    uint32_t Generation() const { return generation_; }
+
+    static std::unique_ptr<UiSprites> CreateDefault(World&) { return std::make_unique<UiSprites>(); }
+
+  private:
+    Lookup lookup_;
+    uint32_t generation_ = 1;
 };
 
 }  // namespace zavrik

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -30,10 +31,10 @@ TEST(App, ParsesTheHeadlessOptions) {
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.seed, 9u);
     TempDir dir;
-    FileHelper::SetDataFolder(dir.path);
+    o.dataDir = dir.path;
     std::ostringstream out;
     EXPECT_EQ(RunHeadless(o, out), 0);
-    EXPECT_TRUE(FileHelper::CheckFileExists("user.dino")) << "the profile is saved on quit";
+    EXPECT_TRUE(std::filesystem::exists(dir.File("user.dino"))) << "the profile is saved on quit";
     EXPECT_NE(out.str().find("150 frames"), std::string::npos) << out.str();
 }
 

@@ -16,10 +16,10 @@ using namespace zavrik;
 // The title view as a player meets it: menu music starts, and tapping a dinosaur makes it roar.
 TEST(TitleView, PlaysTheMenuMusicAndATapMakesADinosaurRoar) {
     TempDir dir;
-    FileHelper::SetDataFolder(dir.path);
     RecordingAudioDevice audio;
     HeadlessRenderer renderer;
     World world(3);
+    FileHelper::SetDataFolder(dir.path);
     audio.Attach(world);
     audio.AddClip("Sounds/bgm_menu", 20);
     audio.AddClip("Sounds/sfx_dino", 1);
@@ -28,8 +28,8 @@ TEST(TitleView, PlaysTheMenuMusicAndATapMakesADinosaurRoar) {
     world.camera().screenSize = renderer.ScreenSize();
     std::string error;
     ASSERT_TRUE(BootGame(world, error)) << error;
-    AppContent content;
-    content.Load(&renderer);
+    AppContent& content = world.Emplace<AppContent>();
+    content.Load(&renderer, world.resources());
     ASSERT_TRUE(content.modelsLoaded);
     auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
     world.Step(1.0f / 60);

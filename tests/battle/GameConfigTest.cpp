@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameConfig.h"
+#include "engine/World.h"
 #include "test_support/RecordingAnalytics.h"
 
 using namespace zavrik;
@@ -28,6 +29,7 @@ TEST(GameConfig, KillMilestoneIndex) {
 }
 
 TEST(GameConfig, KillMilestonesAreSentOncePerStepInOrder) {
+    World world;
     RecordingAnalytics analytics;
     {
         PlayTime firstDay(3600);
@@ -47,6 +49,7 @@ TEST(GameConfig, KillMilestonesAreSentOncePerStepInOrder) {
 }
 
 TEST(GameConfig, FirstDayEventsStopAfter86400Seconds) {
+    World world;
     RecordingAnalytics analytics;
     {
         PlayTime t(86400);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "battle/GamePlayDataReader.h"
+#include "battle/data/GamePlayDataReader.h"
 #include "engine/Files.h"
 #include "test_support/TempDir.h"
 

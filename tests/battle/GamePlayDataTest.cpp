@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 
 using namespace zavrik;
 

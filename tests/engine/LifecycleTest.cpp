@@ -194,11 +194,11 @@ TEST_F(LifecycleTest, ServicesAndUnloadKeepPersistentRoots) {
     world.DontDestroyOnLoad(keep);
     world.CreateObject("scene-thing")->AddComponent<Probe>("x");
     Take();
-    world.SetService<GameObject>(keep);
+    world.Provide<GameObject>(keep);
     world.UnloadScene();
     EXPECT_EQ(Take(), (V{"x.OnDisable", "x.OnDestroy"}));
     EXPECT_EQ(world.roots().size(), 1u);
-    EXPECT_EQ(world.GetService<GameObject>(), keep);
+    EXPECT_EQ(world.Find<GameObject>(), keep);
 }
 
 TEST_F(LifecycleTest, FrameHooksMayRemoveThemselvesAndAddOthers) {

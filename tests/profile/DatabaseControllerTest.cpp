@@ -18,20 +18,15 @@ namespace {
 
 class StoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetClock(&clock);
-        FileHelper::SetDataFolder(dir.path);
-    }
-    void TearDown() override {
-        Stop();
-        SetClock(nullptr);
-    }
+    void TearDown() override { Stop(); }
 
     // A store started the way the game starts it (device country "VN", the shipped ladder), in a
     // world of its own; a store started before is stopped first, as when the app quits.
     DatabaseController& Start() {
         Stop();
         world = std::make_unique<World>(1);
+        world->Provide<IWallClock>(&clock);
+        FileHelper::SetDataFolder(dir.path);
         world->events().AddListener(DatabaseController::kGoldChangedEvent, [this](const BusEvent& e) {
             goldHeard.push_back(std::any_cast<double>(e.data));
         });
@@ -188,6 +183,8 @@ TEST_F(StoreTest, AFailedSaveIsSwallowedAndTheNextOneTriesAgain) {
 TEST_F(StoreTest, OneStorePerProcessAndNoSaveBeforeItHasLoaded) {
     WriteProfile(R"({"gold":40,"rank":9})");
     World w(3);
+    w.Provide<IWallClock>(&clock);
+    FileHelper::SetDataFolder(dir.path);
     auto* first = w.CreateObject("Store")->AddComponent<DatabaseController>();
     EXPECT_EQ(DatabaseController::Instance(), first);
     // Disabled before its first frame: it has not read the file, so it must not write it.
@@ -328,6 +325,8 @@ TEST_F(StoreTest, DailyCountersFollowTheCalendar) {
 }
 
 TEST_F(StoreTest, QuestCounterDayRule) {
+    World w;
+    w.Provide<IWallClock>(&clock);
     struct Case {
         const char* timeUpdate;
         double after;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Files.h"
+#include "engine/World.h"
 #include "services/FileHelper.h"
 #include "test_support/TempDir.h"
 
@@ -23,6 +24,7 @@ Texture2D Checker(int w, int h) {
 }  // namespace
 
 TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
+    World world;
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
     Texture2D img = Checker(9, 5);
@@ -52,6 +54,7 @@ TEST(FileHelperImage, TheNameChoosesPngOrJpeg) {
 }
 
 TEST(FileHelperImage, FailuresAreSwallowedAndKeepTheOldFile) {
+    World world;
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
     Texture2D good = Checker(3, 3);

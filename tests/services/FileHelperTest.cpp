@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "engine/World.h"
 #include "services/FileHelper.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;
 
 TEST(FileHelper, WritesAndReadsTextInTheDataFolder) {
+    World world;
     TempDir dir;
     FileHelper::SetDataFolder(dir.path);
     EXPECT_FALSE(FileHelper::LoadTextFromFile("user.dino").has_value());
@@ -27,6 +29,7 @@ TEST(FileHelper, WritesAndReadsTextInTheDataFolder) {
 }
 
 TEST(FileHelper, AFullDiskKeepsTheOldFileAndShowsTheToast) {
+    World world;
     // A real full disk: a 64 KiB tmpfs (needs root; skipped elsewhere).
     TempDir dir;
     std::string mnt = dir.File("small");

@@ -92,12 +92,12 @@ TEST_F(AudioTest, SwitchesAndVolumesGateSoundEffects) {
     EXPECT_TRUE(audio.Played().empty());
 
     ctl->SetSoundVolume(0.3f);  // a volume above 0 switches sound back on
-    EXPECT_TRUE(NimbAudioController::isSoundOn);
+    EXPECT_TRUE(ctl->isSoundOn);
     ASSERT_NE(ctl->PlaySound("sfx_win", false), nullptr);
     EXPECT_FLOAT_EQ(audio.Events().back().volume, 0.3f);
 
     ctl->SetSoundVolume(0);
-    EXPECT_FALSE(NimbAudioController::isSoundOn);
+    EXPECT_FALSE(ctl->isSoundOn);
     EXPECT_EQ(ctl->PlaySound("sfx_win", false), nullptr);
     EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 0);
 }
@@ -255,16 +255,16 @@ TEST_F(AudioTest, SwitchesPersistAndVolumesResetAtStart) {
     prefs.SetFloat(NimbAudioController::KEY_SOUND_VOLUME, 0.2f);
     prefs.SetFloat(NimbAudioController::KEY_MUSIC_VOLUME, 0.9f);
     Boot();
-    EXPECT_FALSE(NimbAudioController::isSoundOn);
-    EXPECT_TRUE(NimbAudioController::isMusicOn);
-    EXPECT_FLOAT_EQ(NimbAudioController::soundVolume, 1.0f);
-    EXPECT_FLOAT_EQ(NimbAudioController::musicVolume, 0.5f);
+    EXPECT_FALSE(ctl->isSoundOn);
+    EXPECT_TRUE(ctl->isMusicOn);
+    EXPECT_FLOAT_EQ(ctl->soundVolume, 1.0f);
+    EXPECT_FLOAT_EQ(ctl->musicVolume, 0.5f);
     ctl->SetMusicOn(true);
     EXPECT_FLOAT_EQ(prefs.GetFloat(NimbAudioController::KEY_SOUND_VOLUME, -1), 1.0f);
     EXPECT_FLOAT_EQ(prefs.GetFloat(NimbAudioController::KEY_MUSIC_VOLUME, -1), 0.5f);
     EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 0);
 
-    NimbAudioController::isSoundOn = true;  // changed without a save...
+    ctl->isSoundOn = true;  // changed without a save...
     GameObject::Destroy(ctl->gameObject());
     Step(1);
     EXPECT_EQ(prefs.GetInt(NimbAudioController::KEY_SOUND_ON, -1), 1)

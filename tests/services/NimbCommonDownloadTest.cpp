@@ -47,7 +47,7 @@ class DownloadImageTest : public ::testing::Test {
     std::string png;
     LocalHttpServer server;
     World world;
-    HttpClient client;
+    HttpClient& client = world.Emplace<HttpClient>();
     Owner* owner = nullptr;
 };
 

@@ -51,16 +51,17 @@ TEST(NimbCommon, CheckResponseError) {
 
 TEST(NimbCommon, TimeAndDays) {
     ManualClock clock(DateTime::FromParts(2026, 3, 1, 10), 120);
-    SetClock(&clock);
+    World world;
+    world.Provide<IWallClock>(&clock);
     EXPECT_EQ(NimbCommon::CurrentTimeMiliseconds(), DateTime::FromParts(2026, 3, 1, 8).UnixMilliseconds());
     EXPECT_TRUE(NimbCommon::IsSameDay("20260301235959", clock.Now()));
     EXPECT_FALSE(NimbCommon::IsSameDay("20250301100000", clock.Now())) << "same day and month, other year";
     EXPECT_FALSE(NimbCommon::IsSameDay("20260201100000", clock.Now()));
     EXPECT_FALSE(NimbCommon::IsSameDay("not a stamp", clock.Now()));
-    SetClock(nullptr);
 }
 
 TEST(NimbCommon, CountryCodeFromTheSystemLanguage) {
+    World world;
     const char* saved = std::getenv("LANG");
     std::string keep = saved ? saved : "";
     unsetenv("LC_ALL");
@@ -83,6 +84,7 @@ TEST(NimbCommon, CountryCodeFromTheSystemLanguage) {
 }
 
 TEST(NimbCommon, ShuffleReturnsEveryElementOnceAndEmptiesTheArgument) {
+    World world;
     std::vector<int> list(50);
     for (int i = 0; i < 50; ++i) list[size_t(i)] = i;
     auto out = NimbCommon::Shuffle(list);

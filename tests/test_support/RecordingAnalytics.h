@@ -1,9 +1,11 @@
 #pragma once
-// An analytics sink that keeps every event, installed for the lifetime of the object.
+// An analytics sink that keeps every event, provided to a world (the current one by default) for the
+// lifetime of the object.
 
 #include <string>
 #include <vector>
 
+#include "engine/World.h"
 #include "services/IAnalytics.h"
 
 namespace zavrik {
@@ -15,8 +17,10 @@ class RecordingAnalytics final : public IAnalytics {
         EventParams parameters;
     };
 
-    RecordingAnalytics() { SetAnalytics(this); }
-    ~RecordingAnalytics() override { SetAnalytics(nullptr); }
+    explicit RecordingAnalytics(World& world = World::Current()) : world_(world) {
+        world_.Provide<IAnalytics>(this);
+    }
+    ~RecordingAnalytics() override { world_.Withdraw<IAnalytics>(this); }
     RecordingAnalytics(const RecordingAnalytics&) = delete;
     RecordingAnalytics& operator=(const RecordingAnalytics&) = delete;
 
@@ -31,6 +35,9 @@ class RecordingAnalytics final : public IAnalytics {
     }
 
     std::vector<Event> events;
+
+  private:
+    World& world_;
 };
 
 }  // namespace zavrik

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 #include "engine/Files.h"
 #include "test_support/TempDir.h"
 

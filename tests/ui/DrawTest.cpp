@@ -5,13 +5,13 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiSprites.h"
+#include "engine/World.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
 
 namespace {
 struct DrawTest : UiFixture {
-    ~DrawTest() override { UiSprites::SetLookup(nullptr); }
 };
 
 // Screen area covered by a command's triangles, and the centroid of that area.
@@ -128,7 +128,7 @@ TEST_F(DrawTest, FilledImagesCoverTheirFractionFromTheirOrigin) {
 
 TEST_F(DrawTest, SpritesComeThroughTheLookupAndSlicedImagesKeepTheirBorders) {
     Sprite frame{"ui/frame", 7, 0, 0, 1, 1, 64, 64, {0.5f, 0.5f}, 16, 16, 16, 16, false};
-    UiSprites::SetLookup(
+    world.Get<UiSprites>().SetLookup(
         [&](std::string_view n) -> const Sprite* { return n == "ui/frame" ? &frame : nullptr; });
     GameObject* c = Build(CanvasJson("c", 0, R"(
         {"name": "panel", "rect": {"size": [300, 100]}, "components": [{"type": "Image", "sprite": "ui/frame", "imageType": "Sliced"}]},

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ToolCommand.h"
-#include "battle/GamePlayData.h"
-#include "battle/GamePlayDataReader.h"
+#include "battle/data/GamePlayData.h"
+#include "battle/data/GamePlayDataReader.h"
 #include "engine/Files.h"
 #include "profile/RankData.h"
 

@@ -94,10 +94,6 @@ namespace {
 using detail::HttpCore;
 using detail::HttpTransfer;
 
-std::vector<HttpClient*>& Clients() {
-    static std::vector<HttpClient*> clients;
-    return clients;
-}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     static_cast<HttpTransfer*>(user)->response.body.append(data, size * count);
@@ -247,16 +243,10 @@ HttpClient::HttpClient() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     core_ = std::make_shared<HttpCore>();
-    Clients().push_back(this);
 }
 
 HttpClient::~HttpClient() {
-    std::erase(Clients(), this);
     core_->Shutdown();
-}
-
-HttpClient* HttpClient::Current() {
-    return Clients().empty() ? nullptr : Clients().back();
 }
 
 HttpRequestHandle HttpClient::Send(HttpRequest request, HttpCallback onDone) {

@@ -108,9 +108,6 @@ class HttpClient {
     // Polls this client at the start of every frame of `world` for as long as both live.
     void PollEachFrame(World& world);
 
-    // The client the game's services use: the most recently made one still alive, or null.
-    static HttpClient* Current();
-
   private:
     std::shared_ptr<detail::HttpCore> core_;
 };

@@ -51,7 +51,8 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+PreferenceStore::PreferenceStore(std::string path, const IWallClock* clock)
+    : path_(std::move(path)), clock_(clock) {
     if (path_ == ":memory:") {
         OpenInMemory();
         return;
@@ -71,12 +72,7 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
     OpenInMemory();
 }
 
-namespace {
-PreferenceStore* g_current = nullptr;
-}
-
 PreferenceStore::~PreferenceStore() {
-    if (g_current == this) g_current = nullptr;
     if (persistent_) Flush();
     Close();
 }
@@ -167,7 +163,7 @@ void PreferenceStore::Close() {
 
 void PreferenceStore::MoveAside() {
     namespace fs = std::filesystem;
-    std::string base = path_ + ".corrupt-" + Clock().Now().Format("yyyyMMddHHmmss");
+    std::string base = path_ + ".corrupt-" + (clock_ ? clock_->Now() : SystemClock().Now()).Format("yyyyMMddHHmmss");
     std::string target = base;
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
@@ -266,18 +262,9 @@ void PreferenceStore::Flush() {
     if (rc != SQLITE_OK) log::Warn("[Prefs] flushing {} failed: {}", path_, sqlite3_errmsg(db_));
 }
 
-PreferenceStore& Prefs() {
-    if (g_current) return *g_current;
-    static std::unique_ptr<PreferenceStore> fallback;
-    if (!fallback) {
-        log::Warn("[Prefs] no preference store installed; settings are kept in memory only");
-        fallback = std::make_unique<PreferenceStore>(":memory:");
-    }
-    return *fallback;
-}
-
-PreferenceStore* SetPrefs(PreferenceStore* store) {
-    return std::exchange(g_current, store);
+std::unique_ptr<PreferenceStore> PreferenceStore::CreateDefault(World&) {
+    log::Warn("[Prefs] no preference store installed; settings are kept in memory only");
+    return std::make_unique<PreferenceStore>(":memory:");
 }
 
 }  // namespace zavrik

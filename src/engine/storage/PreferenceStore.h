@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,12 +18,16 @@ struct sqlite3;
 
 namespace zavrik {
 
+class World;
+class IWallClock;
+
 class PreferenceStore {
   public:
     // Opens (or creates) the store at `path`. A file that is not a usable store is renamed to
     // "<path>.corrupt-<yyyyMMddHHmmss>" and a fresh store is started. When no file can be used at all
-    // the store lives in memory only (logged). ":memory:" asks for that directly.
-    explicit PreferenceStore(std::string path);
+    // the store lives in memory only (logged). ":memory:" asks for that directly. `clock` (not owned;
+    // the system clock when null) stamps the names of damaged files.
+    explicit PreferenceStore(std::string path, const IWallClock* clock = nullptr);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -39,6 +44,9 @@ class PreferenceStore {
     void DeleteAll();
     // Makes every write so far durable in the main file.
     void Flush();
+
+    // The world's store when the session installed none: in memory only (logged).
+    static std::unique_ptr<PreferenceStore> CreateDefault(World& world);
 
     const std::string& path() const { return path_; }
     // False when the store fell back to memory (nothing will be saved).
@@ -57,16 +65,10 @@ class PreferenceStore {
     void Erase(const char* sql, std::string_view key, bool withKey);
 
     std::string path_;
+    const IWallClock* clock_ = nullptr;
     sqlite3* db_ = nullptr;
     bool persistent_ = false;
     std::map<std::string, Value, std::less<>> values_;
 };
-
-// The store the game reads its settings from (the current one). When none is installed, a store in
-// memory is used and a warning is logged once.
-PreferenceStore& Prefs();
-// Installs `store` (not owned; nullptr uninstalls; a store uninstalls itself when destroyed).
-// Returns the one installed before.
-PreferenceStore* SetPrefs(PreferenceStore* store);
 
 }  // namespace zavrik

@@ -1,14 +1,23 @@
 #include "platform/detail/SoundFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace zavrik::detail {
 
+std::vector<std::string> SoundFolders(const Resources& resources) {
+    // Generated clips (the last root) first, then any clip kept with the sources.
+    std::vector<std::string> folders = resources.Folders("sounds");
+    std::reverse(folders.begin(), folders.end());
+    return folders;
+}
+
 std::vector<std::string> DefaultSoundFolders() {
-    return {std::string(ZAVRIK_GEN_ASSET_DIR) + "/sounds", std::string(ZAVRIK_ASSET_DIR) + "/sounds"};
+    return SoundFolders(Resources());
 }
 
 std::optional<std::string> FindSoundFile(const std::vector<std::string>& folders,

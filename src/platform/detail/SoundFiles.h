@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Resources.h"
+
 namespace zavrik::detail {
 
-// The build's generated sounds first, then the source assets' sounds.
+// The "sounds" folders under the asset roots, generated clips first.
+std::vector<std::string> SoundFolders(const Resources& resources);
+// SoundFolders of the roots found around the executable.
 std::vector<std::string> DefaultSoundFolders();
 
 // The file for `resourcePath`, or none. The leading "Sounds/" is matched without regard to case and

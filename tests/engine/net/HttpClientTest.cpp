@@ -233,7 +233,6 @@ TEST(HttpClientLifetime, DestroyingTheClientCancelsEverythingEvenFromACallback) 
     });
     server.Start();
     auto client = std::make_unique<HttpClient>();
-    EXPECT_EQ(HttpClient::Current(), client.get());
     // Whichever callback runs first ends the client's life; the other must then never run, even
     // when both replies are delivered by the same Poll.
     int calls = 0;
@@ -250,7 +249,6 @@ TEST(HttpClientLifetime, DestroyingTheClientCancelsEverythingEvenFromACallback) 
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(a.IsDone());
     EXPECT_TRUE(b.IsDone());
-    EXPECT_EQ(HttpClient::Current(), nullptr);
 
     // Requests still running when the client goes read as cancelled; their handles outlive it safely.
     auto client2 = std::make_unique<HttpClient>();
@@ -270,14 +268,14 @@ TEST(HttpClientWorld, TheWorldPollsTheClientEachFrameAndARoutineCanWaitForAReply
     });
     server.Start();
     World world;
-    HttpClient client;
+    HttpClient& client = world.Emplace<HttpClient>();
     client.PollEachFrame(world);
     std::string got;
     struct Fetcher : Behaviour {
         std::string url;
         std::string* out = nullptr;
         Routine Fetch() {
-            HttpRequestHandle h = HttpClient::Current()->Get(url);
+            HttpRequestHandle h = world().Get<HttpClient>().Get(url);
             co_await WaitUntil([&] { return h.IsDone(); });
             *out = h.Result().body;
         }

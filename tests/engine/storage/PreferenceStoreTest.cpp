@@ -8,6 +8,7 @@
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/World.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;
@@ -166,15 +167,13 @@ TEST(PreferenceStore, AFileThatIsNoStoreIsKeptAsideAndAFreshStoreStarts) {
         std::string file = dir.File("prefs.db");
         WriteBytes(file, c.bytes);
         ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
-        SetClock(&clock);
         log::Capture logs;
         {
-            PreferenceStore p(file);
+            PreferenceStore p(file, &clock);
             EXPECT_TRUE(p.IsPersistent());
             EXPECT_EQ(p.Count(), 0u);
             p.SetInt("QUANLITY_LEVEL", 2);
         }
-        SetClock(nullptr);
         EXPECT_TRUE(logs.Contains("prefs.db.corrupt-20260304050607")) << logs.Text();
         std::string aside = file + ".corrupt-20260304050607";
         ASSERT_TRUE(fs::exists(aside));
@@ -190,12 +189,10 @@ TEST(PreferenceStore, TwoDamagedFilesInTheSameSecondAreBothKept) {
     TempDir dir;
     std::string file = dir.File("prefs.db");
     ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
-    SetClock(&clock);
     WriteBytes(file, std::string(2048, 'a'));
-    { PreferenceStore p(file); }
+    { PreferenceStore p(file, &clock); }
     WriteBytes(file, std::string(2048, 'b'));
-    { PreferenceStore p(file); }
-    SetClock(nullptr);
+    { PreferenceStore p(file, &clock); }
     EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"prefs.db", "prefs.db.corrupt-20260304050607",
                                                            "prefs.db.corrupt-20260304050607-2"}));
 }
@@ -210,13 +207,11 @@ TEST(PreferenceStore, ADatabaseWhosePrefsTableHasAnotherShapeIsKeptAside) {
               SQLITE_OK);
     sqlite3_close(db);
     ManualClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
-    SetClock(&clock);
     {
-        PreferenceStore p(file);
+        PreferenceStore p(file, &clock);
         EXPECT_TRUE(p.IsPersistent());
         p.SetInt("y", 2);
     }
-    SetClock(nullptr);
     EXPECT_TRUE(fs::exists(file + ".corrupt-20260304050607"));
     PreferenceStore p(file);
     EXPECT_EQ(p.GetInt("y"), 2);
@@ -234,13 +229,16 @@ TEST(PreferenceStore, AnUnreachableFolderFallsBackToMemoryAndNeverTouchesOtherFi
     EXPECT_TRUE(FilesIn(dir.path).empty());
 }
 
-TEST(PreferenceStore, PrefsIsTheInstalledStore) {
+TEST(PreferenceStore, AWorldUsesTheStoreItWasGivenOrOneInMemory) {
     TempDir dir;
-    PreferenceStore mine(dir.File("prefs.db"));
-    PreferenceStore* before = SetPrefs(&mine);
-    Prefs().SetInt("pref_count_play", 3);
-    EXPECT_EQ(mine.GetInt("pref_count_play"), 3);
-    SetPrefs(before);
-    EXPECT_NE(&Prefs(), &mine);
-    EXPECT_FALSE(Prefs().IsPersistent());
+    {
+        World world;
+        PreferenceStore& mine = world.Emplace<PreferenceStore>(dir.File("prefs.db"));
+        world.Get<PreferenceStore>().SetInt("pref_count_play", 3);
+        EXPECT_EQ(mine.GetInt("pref_count_play"), 3);
+    }
+    World bare;
+    EXPECT_FALSE(bare.Get<PreferenceStore>().IsPersistent());
+    EXPECT_EQ(bare.Get<PreferenceStore>().GetInt("pref_count_play"), 0);
+    EXPECT_EQ(PreferenceStore(dir.File("prefs.db")).GetInt("pref_count_play"), 3);
 }

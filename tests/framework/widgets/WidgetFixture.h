@@ -19,10 +19,9 @@ struct WidgetFixture : ::testing::Test {
 
     WidgetFixture() {
         world.camera().screenSize = {1080, 1920};
-        SetClock(&clock);
+        world.Provide<IWallClock>(&clock);
     }
     ~WidgetFixture() override {
-        SetClock(nullptr);
         NimbLanguage::Reset();
     }
 

@@ -1,8 +1,9 @@
-#include "battle/GamePlayDataReader.h"
+#include "battle/data/GamePlayDataReader.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
+#include "engine/Resources.h"
 
 namespace zavrik {
 namespace {
@@ -646,6 +648,9 @@ std::vector<std::string> GamePlayDataReader::Check(const GamePlayData& data, std
 }
 
 GamePlayData GamePlayData::LoadFromFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        throw DataMissing("The tuning table " + path + " is missing");
     GamePlayDataReadResult r = GamePlayDataReader::ReadFile(path);
     if (!r.ok()) {
         std::string message = "The tuning table cannot be used:";
@@ -655,12 +660,16 @@ GamePlayData GamePlayData::LoadFromFile(const std::string& path) {
     return std::move(r.data);
 }
 
-std::string GamePlayData::ShippedPath() {
-    return std::string(ZAVRIK_ASSET_DIR) + "/data/gameplay.json";
+std::string GamePlayData::ShippedPath(const Resources& resources) {
+    return resources.Resolve("Data/gameplay", {".json"}).value_or("");
 }
 
-GamePlayData GamePlayData::LoadShipped() {
-    return LoadFromFile(ShippedPath());
+GamePlayData GamePlayData::LoadShipped(const Resources& resources) {
+    std::string path = ShippedPath(resources);
+    if (path.empty())
+        throw DataMissing("The tuning table Data/gameplay.json is missing from the asset folders (" +
+                          resources.RootsText() + ")");
+    return LoadFromFile(path);
 }
 
 }  // namespace zavrik

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/GameEnums.h"
+#include "battle/data/GameEnums.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
+
+#include "engine/Resources.h"
 
 namespace zavrik {
 
@@ -117,6 +119,12 @@ class DataError : public std::runtime_error {
     std::vector<std::string> problems_;
 };
 
+// The table's file is not there at all (an install or data folder problem, not a broken table).
+class DataMissing : public DataError {
+  public:
+    explicit DataMissing(std::string message) : DataError(message, {message}) {}
+};
+
 class GamePlayData {
   public:
     float dTmax = 0;
@@ -150,12 +158,13 @@ class GamePlayData {
     int32_t maxBonus = 0;
     std::vector<DataShadow> dataShadows;
 
-    // Loading. Both throw DataError when the file is missing, is not valid JSON, or breaks a rule of
-    // the table (GamePlayDataReader lists them).
+    // Loading. Both throw DataMissing when the file is not there, DataError when it is not valid JSON
+    // or breaks a rule of the table (GamePlayDataReader lists them).
     static GamePlayData LoadFromFile(const std::string& path);
-    // The shipped table, assets/data/gameplay.json.
-    static GamePlayData LoadShipped();
-    static std::string ShippedPath();
+    // The shipped table, Data/gameplay.json under the asset roots.
+    static GamePlayData LoadShipped(const Resources& resources = Resources());
+    // Its file, or empty when it is missing.
+    static std::string ShippedPath(const Resources& resources = Resources());
 
     // Experience a kill of an enemy of `enemyLV` yields during a streak of `streakCount`:
     // floor(mPoint^(enemyLV - 1) x startPoint x (1 + streakGrowth x streakCount)).

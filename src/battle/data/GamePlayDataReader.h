@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 
 namespace zavrik {
 

@@ -1,4 +1,4 @@
-#include "battle/GamePlayData.h"
+#include "battle/data/GamePlayData.h"
 
 #include <algorithm>
 #include <charconv>
