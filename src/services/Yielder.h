@@ -1,8 +1,6 @@
 #pragma once
-// Shared game-time waits, one per distinct duration. Waits are small values, so this only keeps the
-// familiar call shape: `co_await Yielder::Get(0.5f);`.
-
-#include <map>
+// Game-time waits by duration. Waits are small values, so this only keeps the familiar call shape:
+// `co_await Yielder::Get(0.5f);`.
 
 #include "engine/Routine.h"
 
@@ -10,12 +8,7 @@ namespace zavrik {
 
 class Yielder {
   public:
-    static WaitSeconds Get(float delay) {
-        static std::map<float, WaitSeconds> waits;
-        auto it = waits.find(delay);
-        if (it == waits.end()) it = waits.emplace(delay, WaitSeconds(delay)).first;
-        return it->second;
-    }
+    static WaitSeconds Get(float delay) { return WaitSeconds(delay); }
 };
 
 }  // namespace zavrik

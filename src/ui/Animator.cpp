@@ -113,10 +113,20 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
     return out;
 }
 
+namespace {
+// Parsed controllers of one world, by file.
+struct ControllerCache {
+    std::unordered_map<std::string, std::shared_ptr<const AnimatorControllerData>> files;
+    static std::unique_ptr<ControllerCache> CreateDefault(World&) {
+        return std::make_unique<ControllerCache>();
+    }
+};
+}  // namespace
+
 std::shared_ptr<const AnimatorControllerData> AnimatorControllerData::Load(const std::string& name) {
-    static std::unordered_map<std::string, std::shared_ptr<const AnimatorControllerData>> cache;
     World* w = World::CurrentOrNull();
     if (!w) return nullptr;
+    auto& cache = w->Get<ControllerCache>().files;
     std::string path = "UI/Anims/" + name;
     auto file = w->resources().Resolve(path, {".json"});
     if (!file) {

@@ -176,10 +176,11 @@ std::map<std::string, UiTemplates::Factory>& registry() {
     return r;
 }
 
-std::unordered_map<std::string, std::shared_ptr<const json>>& cache() {
-    static std::unordered_map<std::string, std::shared_ptr<const json>> c;
-    return c;
-}
+// Parsed templates of one world, by file.
+struct TemplateCache {
+    std::unordered_map<std::string, std::shared_ptr<const json>> files;
+    static std::unique_ptr<TemplateCache> CreateDefault(World&) { return std::make_unique<TemplateCache>(); }
+};
 
 }  // namespace
 
@@ -379,7 +380,8 @@ std::shared_ptr<const json> UiTemplates::Load(const std::string& resourcePath, s
         error = resourcePath + ": not found";
         return nullptr;
     }
-    if (auto it = cache().find(*file); it != cache().end()) return it->second;
+    auto& cache = w->Get<TemplateCache>().files;
+    if (auto it = cache.find(*file); it != cache.end()) return it->second;
     auto text = w->resources().LoadText(resourcePath);
     if (!text) {
         error = resourcePath + ": cannot be read";
@@ -391,12 +393,12 @@ std::shared_ptr<const json> UiTemplates::Load(const std::string& resourcePath, s
         return nullptr;
     }
     auto p = std::make_shared<const json>(std::move(j));
-    cache()[*file] = p;
+    cache[*file] = p;
     return p;
 }
 
 void UiTemplates::ClearCache() {
-    cache().clear();
+    if (World* w = World::CurrentOrNull()) w->Get<TemplateCache>().files.clear();
 }
 
 }  // namespace zavrik

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/AppPlatform.h"
+#include "app/GameBoot.h"
+#include "app/GameSession.h"
+#include "engine/Files.h"
+#include "engine/storage/PreferenceStore.h"
+#include "services/FileHelper.h"
+#include "test_support/TempDir.h"
+#include "ui/UiSprites.h"
+
+using namespace zavrik;
+
+namespace {
+
+AppOptions Headless(const TempDir& dir, int64_t frames) {
+    AppOptions o;
+    o.headless = true;
+    o.frames = frames;
+    o.dataDir = dir.path;
+    return o;
+}
+
+}  // namespace
+
+// Two whole games, one after the other in one process: the second sees nothing of the first, and
+// nothing of the first is used after it ended (AddressSanitizer checks the last part).
+TEST(GameSession, TwoSessionsOneAfterAnotherShareNothing) {
+    TempDir dirA, dirB;
+    AppOptions a = Headless(dirA, 30), b = Headless(dirB, 30);
+    a.layerDemo = true;
+    std::string error;
+    {
+        auto platform = MakeHeadlessPlatform(a);
+        GameSession session(a, *platform);
+        ASSERT_TRUE(session.Boot(error)) << error;
+        session.Run();
+        session.world().Get<PreferenceStore>().SetInt("GAME_SOUND_ON", 0);
+        EXPECT_EQ(FileHelper::GetDataFolder(), dirA.path);
+        EXPECT_NE(session.world().Get<UiSprites>().Find("ui/frame"), nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dirA.File("user.dino")));
+    {
+        auto platform = MakeHeadlessPlatform(b);
+        GameSession session(b, *platform);
+        ASSERT_TRUE(session.Boot(error)) << error;
+        EXPECT_EQ(FileHelper::GetDataFolder(), dirB.path);
+        EXPECT_EQ(session.world().Get<PreferenceStore>().GetInt("GAME_SOUND_ON", 1), 1)
+            << "the second session has its own preferences";
+        session.Run();
+        std::ostringstream out;
+        EXPECT_TRUE(session.Finish(out, error)) << error;
+        EXPECT_NE(out.str().find("30 frames"), std::string::npos) << out.str();
+        EXPECT_NE(session.world().Get<UiSprites>().Find("ui/frame"), nullptr);
+    }
+    EXPECT_EQ(World::CurrentOrNull(), nullptr) << "the session's world is gone with it";
+}
+
+TEST(GameSession, MissingAssetsAreReportedAsMissingAndABrokenTableAsBroken) {
+    TempDir data, assets;
+    {
+        World world;
+        FileHelper::SetDataFolder(data.path);
+        world.resources().SetRoots({assets.path});
+        std::string error;
+        EXPECT_FALSE(BootGame(world, error));
+        EXPECT_NE(error.find("missing"), std::string::npos) << error;
+        EXPECT_EQ(error.find("broken"), std::string::npos) << error;
+        EXPECT_NE(error.find("--assets"), std::string::npos) << error;
+    }
+    std::filesystem::create_directories(assets.File("data"));
+    ASSERT_EQ(files::WriteAtomic(assets.File("data/gameplay.json"), "{\"levelBonus\": "), "");
+    World world;
+    FileHelper::SetDataFolder(data.path);
+    world.resources().SetRoots({assets.path});
+    std::string error;
+    EXPECT_FALSE(BootGame(world, error));
+    EXPECT_NE(error.find("broken"), std::string::npos) << error;
+    EXPECT_NE(error.find("gameplay.json"), std::string::npos) << error;
+}
+
+TEST(GameSession, AssetFoldersGivenOnTheCommandLineComeFirst) {
+    TempDir assets;
+    AppOptions o;
+    EXPECT_EQ(GameSession::AssetRoots(o).Roots(), Resources::DiscoverRoots());
+    EXPECT_FALSE(Resources::DiscoverRoots().empty()) << "the build tree is found from the test executable";
+    o.assetDirs = {assets.path};
+    EXPECT_EQ(GameSession::AssetRoots(o).Roots().front(), assets.path);
+}
