@@ -15,12 +15,12 @@ struct AppOptions {
     double seconds = 10;     // simulated seconds (headless)
     int64_t frames = -1;     // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
-    std::string dataDir;     // empty: the platform's per-user data folder
+    std::string dataDir;                 // empty: the platform's per-user data folder
     std::vector<std::string> assetDirs;  // searched before the install or build tree
-    std::string screenshot;  // window: write a PNG after `frames` frames, then quit
+    std::string screenshot;              // window: write a PNG after `frames` frames, then quit
     bool softwareRenderer = false;
     bool mute = false;
-    int width = 540, height = 960;  // window size in points
+    int width = 540, height = 960;                           // window size in points
     static constexpr int kMinWidth = 180, kMinHeight = 320;  // the window's own minimum
 };
 

@@ -23,7 +23,8 @@ void AppContent::Load(IRenderer* renderer, const Resources& resources) {
     std::string error;
     std::string modelsDir = anim::ModelLibrary::DefaultDir(resources);
     modelsLoaded = !modelsDir.empty() &&
-                   models.Load(modelsDir, [this](std::string_view name) { return atlas->Find(name); }, &error);
+                   models.Load(
+                       modelsDir, [this](std::string_view name) { return atlas->Find(name); }, &error);
     if (modelsDir.empty()) error = "the models folder is missing from the asset folders";
     if (!modelsLoaded) log::Error("Dinosaur models not loaded: {}", error);
 }

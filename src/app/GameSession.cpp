@@ -10,13 +10,13 @@
 #include "app/GameBoot.h"
 #include "app/Views.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "framework/LPopup.h"
 #include "framework/NimbLayerController.h"
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "services/FileHelper.h"
 #include "ui/UiSprites.h"
-#include "engine/World.h"
 
 namespace zavrik {
 namespace {
@@ -57,7 +57,8 @@ std::string GameSession::DataFolder(const AppOptions& o) {
     std::string folder = platform::DefaultDataFolder();
     if (!folder.empty()) return folder;
     // No per-user folder from the system: the XDG rule by hand.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/Tovra/Zavrik";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/Tovra/Zavrik";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/Tovra/Zavrik";
     return (std::filesystem::temp_directory_path() / "Tovra-Zavrik").string();

@@ -27,7 +27,9 @@ struct NimbRemoteConfig {
     int32_t playerBattleUnlock = 50;  // lifetime kills before the boss wears a ladder name
     float waitAFKTime = 30;           // s without touching an enemy before the idle meteor rain
 
-    static std::unique_ptr<NimbRemoteConfig> CreateDefault(World&) { return std::make_unique<NimbRemoteConfig>(); }
+    static std::unique_ptr<NimbRemoteConfig> CreateDefault(World&) {
+        return std::make_unique<NimbRemoteConfig>();
+    }
 };
 
 }  // namespace zavrik

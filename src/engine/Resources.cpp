@@ -71,7 +71,8 @@ std::vector<std::string> Resources::Folders(std::string_view sub) const {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& root : roots_)
-        if (fs::path p = fs::path(root) / std::string(sub); fs::is_directory(p, ec)) out.push_back(p.string());
+        if (fs::path p = fs::path(root) / std::string(sub); fs::is_directory(p, ec))
+            out.push_back(p.string());
     return out;
 }
 

@@ -20,7 +20,9 @@ std::vector<World*>& LiveWorlds() {
 }
 }  // namespace
 
-World::World(uint64_t seed) : random_(seed), routines_(*this) { LiveWorlds().push_back(this); }
+World::World(uint64_t seed) : random_(seed), routines_(*this) {
+    LiveWorlds().push_back(this);
+}
 
 World::~World() {
     tearingDown_ = true;

@@ -138,7 +138,7 @@ class World {
     template <typename T>
     T& Get() {
         if (T* t = Find<T>()) return *t;
-        if constexpr (requires(World& w) { T::CreateDefault(w); }) {
+        if constexpr (requires(World & w) { T::CreateDefault(w); }) {
             return Add<T>(T::CreateDefault(*this));
         } else {
             MissingService(typeid(T).name());
@@ -149,8 +149,8 @@ class World {
     template <typename T>
     T& Add(std::unique_ptr<T> service) {
         T* raw = service.get();
-        owned_.push_back(OwnedService{std::type_index(typeid(T)), raw,
-                                      [](void* p) { delete static_cast<T*>(p); }});
+        owned_.push_back(
+            OwnedService{std::type_index(typeid(T)), raw, [](void* p) { delete static_cast<T*>(p); }});
         service.release();
         services_[std::type_index(typeid(T))] = raw;
         return *raw;

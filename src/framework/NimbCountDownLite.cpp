@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "framework/detail/CountDownFormat.h"
 #include "ui/Selectable.h"
-#include "engine/World.h"
 
 namespace zavrik {
 namespace {

@@ -122,10 +122,10 @@ const std::string& NimbLanguage::CurrentLanguage() {
 std::vector<std::string> NimbLanguage::AvailableLanguages() {
     std::vector<std::string> out;
     for (const auto& root : World::Current().resources().Roots()) {
-            std::error_code ec;
-            for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(root) / "i18n", ec))
-                if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
-        }
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(root) / "i18n", ec))
+            if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    }
     for (auto& [code, table] : state().tables) out.push_back(code);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

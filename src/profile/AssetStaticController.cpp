@@ -42,8 +42,9 @@ void AssetStaticController::OnDestroy() {
 
 void AssetStaticController::LoadShipped(const Resources& resources) {
     std::optional<std::string> text = resources.LoadText("Data/usernames.txt");
-    if (!text) log::Error("[AssetStaticController] the name list Data/usernames.txt is missing ({})",
-                          resources.RootsText());
+    if (!text)
+        log::Error("[AssetStaticController] the name list Data/usernames.txt is missing ({})",
+                   resources.RootsText());
     usernameData = text.value_or("");
     sprDinoIcon.clear();
     sprDinoAvatar.clear();

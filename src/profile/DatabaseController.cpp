@@ -134,7 +134,8 @@ void DatabaseController::BackUpUnreadable(const std::string* text, const std::st
 
 void DatabaseController::InitCheckData(const GamePlayData& data) {
     if (_user.quests && _user.quests->size() == data.listQuest.size()) return;
-    std::string yesterday = World::Current().Get<IWallClock>().Now().Date().AddDays(-1).Format(kInstantPattern);
+    std::string yesterday =
+        World::Current().Get<IWallClock>().Now().Date().AddDays(-1).Format(kInstantPattern);
     std::vector<UserQuest> quests;
     quests.reserve(data.listQuest.size());
     for (const DataQuest& q : data.listQuest) quests.push_back({q.id, yesterday});

@@ -39,8 +39,8 @@ class Singleton : public Behaviour {
     // "FlyItemController" for zavrik::FlyItemController.
     static std::string TypeName() {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                 std::free);
+        std::unique_ptr<char, void (*)(void*)> d(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
         std::string n = (status == 0 && d) ? d.get() : typeid(T).name();
         size_t colon = n.rfind("::");
         return colon == std::string::npos ? n : n.substr(colon + 2);

@@ -1,18 +1,17 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/World.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiSprites.h"
-#include "engine/World.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
 
 namespace {
-struct DrawTest : UiFixture {
-};
+struct DrawTest : UiFixture {};
 
 // Screen area covered by a command's triangles, and the centroid of that area.
 float Area(const DrawList& l, const DrawCommand& c, Vec2* centroid = nullptr) {

@@ -649,8 +649,7 @@ std::vector<std::string> GamePlayDataReader::Check(const GamePlayData& data, std
 
 GamePlayData GamePlayData::LoadFromFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw DataMissing("The tuning table " + path + " is missing");
+    if (!std::filesystem::exists(path, ec)) throw DataMissing("The tuning table " + path + " is missing");
     GamePlayDataReadResult r = GamePlayDataReader::ReadFile(path);
     if (!r.ok()) {
         std::string message = "The tuning table cannot be used:";

@@ -94,7 +94,6 @@ namespace {
 using detail::HttpCore;
 using detail::HttpTransfer;
 
-
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     static_cast<HttpTransfer*>(user)->response.body.append(data, size * count);
     return size * count;

@@ -163,7 +163,8 @@ void PreferenceStore::Close() {
 
 void PreferenceStore::MoveAside() {
     namespace fs = std::filesystem;
-    std::string base = path_ + ".corrupt-" + (clock_ ? clock_->Now() : SystemClock().Now()).Format("yyyyMMddHHmmss");
+    std::string base =
+        path_ + ".corrupt-" + (clock_ ? clock_->Now() : SystemClock().Now()).Format("yyyyMMddHHmmss");
     std::string target = base;
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);

@@ -7,8 +7,8 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
-#include "engine/storage/PreferenceStore.h"
 #include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;

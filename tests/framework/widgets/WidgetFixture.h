@@ -21,9 +21,7 @@ struct WidgetFixture : ::testing::Test {
         world.camera().screenSize = {1080, 1920};
         world.Provide<IWallClock>(&clock);
     }
-    ~WidgetFixture() override {
-        NimbLanguage::Reset();
-    }
+    ~WidgetFixture() override { NimbLanguage::Reset(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Step(dt);
