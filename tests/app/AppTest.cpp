@@ -39,13 +39,39 @@ TEST(App, ParsesTheHeadlessOptions) {
 }
 
 TEST(App, RejectsBadArgumentsWithAReason) {
-    for (auto args :
-         std::vector<std::vector<std::string>>{{"--seconds", "-1"}, {"--seconds", "abc"}, {"--bogus"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--seconds", "-1"},
+                                                           {"--seconds", "abc"},
+                                                           {"--bogus"},
+                                                           {"--seed", "-1"},
+                                                           {"--seed", "18446744073709551616"},
+                                                           {"--size", "720x1280x3"},
+                                                           {"--size", "100x100"},
+                                                           {"--size", "720x"},
+                                                           {"--assets", "/no/such/folder"}}) {
         AppOptions o;
         int code = 0;
         std::string err;
         EXPECT_FALSE(Parse(args, o, code, err));
         EXPECT_NE(code, 0);
-        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(err.empty()) << args[0];
     }
+    AppOptions o;
+    int code = 0;
+    std::string err;
+    ASSERT_TRUE(Parse({"--size", "1280x720", "--seed", "18446744073709551615"}, o, code, err)) << err;
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+}
+
+TEST(App, HelpGoesToStandardOutput) {
+    AppOptions o;
+    int code = -1;
+    std::string err;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Parse({"--help"}, o, code, err));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("--headless"), std::string::npos);
+    EXPECT_TRUE(err.empty()) << err;
 }
