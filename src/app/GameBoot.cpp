@@ -47,6 +47,7 @@ bool BootGame(World& world, std::string& error) {
     ps->data = std::move(data);
     ps->prefs = std::make_unique<PreferenceStore>(FileHelper::GetPath("prefs.db"));
     SetPrefs(ps->prefs.get());
+    ps->prefs->RetryEachFrame(world);
     ps->http = std::make_unique<HttpClient>();
     ps->http->PollEachFrame(world);
     auto* db = services->AddComponent<DatabaseController>();

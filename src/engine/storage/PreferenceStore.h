@@ -6,9 +6,18 @@
 // Writes go through to the file at once, each in its own transaction (write-ahead log), so a crash
 // keeps either the old or the new value, never a torn one. Flush() also checkpoints the log into the
 // main file and syncs it. Reads come from an in-memory copy. Main thread only.
+//
+// A write never waits for the file: when another connection holds its write lock (or the write
+// fails otherwise), the value is already in memory, so reads see it, and the write waits in a pending
+// list, the latest value per key. The pending writes go to the file, all in one transaction, at the
+// next write, on every frame (RetryEachFrame) and at Flush, until they are on disk. Only Flush with a
+// wait, and closing the store (up to kCloseWait), wait for the lock.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,12 +26,16 @@ struct sqlite3;
 
 namespace zavrik {
 
+class World;
+
 class PreferenceStore {
   public:
     // Opens (or creates) the store at `path`. A file that is not a usable store is renamed to
     // "<path>.corrupt-<yyyyMMddHHmmss>" and a fresh store is started. When no file can be used at all
     // the store lives in memory only (logged). ":memory:" asks for that directly.
     explicit PreferenceStore(std::string path);
+    // How long closing the store waits for another connection's lock to write what is pending.
+    static constexpr std::chrono::milliseconds kCloseWait{1000};
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -37,8 +50,17 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Makes every write so far durable in the main file.
-    void Flush();
+    // Writes what is pending and makes every write so far durable in the main file, waiting at most
+    // `maxWait` for a lock another connection holds (by default not at all). True when everything
+    // is on disk; otherwise the pending writes stay and are retried.
+    bool Flush(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
+    // Tries the pending writes once more, without waiting; true when none is left.
+    bool WritePending();
+    // Calls WritePending after every frame of `world` while writes are pending (for as long as both
+    // live).
+    void RetryEachFrame(World& world);
+    // Keys whose latest write has not reached the file yet (a pending DeleteAll counts as one).
+    size_t PendingWrites() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
 
     const std::string& path() const { return path_; }
     // False when the store fell back to memory (nothing will be saved).
@@ -53,13 +75,18 @@ class PreferenceStore {
     void OpenInMemory();
     void Close();
     void MoveAside();
-    void Write(std::string_view key, const Value& value);
-    void Erase(const char* sql, std::string_view key, bool withKey);
+    void Write(std::string_view key, std::optional<Value> value);
+    bool Commit(std::chrono::milliseconds wait);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     bool persistent_ = false;
     std::map<std::string, Value, std::less<>> values_;
+    // The latest write per key that is not on disk yet; none: the key was deleted.
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;
+    bool pendingDeleteAll_ = false;  // a DeleteAll waits, before every write in pending_
+    bool writeFailing_ = false;      // the last commit failed (logged once per run of failures)
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The store the game reads its settings from (the current one). When none is installed, a store in
