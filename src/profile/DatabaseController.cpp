@@ -133,7 +133,8 @@ void DatabaseController::Load() {
         // There but not readable (no permission, an I/O error, a folder in its place): most such
         // troubles pass, and the player's progress is in that file. Leave it exactly where it is and
         // let nothing replace it this session.
-        StopSavingUnsafe(fmt::format("{} is there but cannot be read ({})", kUserFileName, WhyUnreadable(path)));
+        StopSavingUnsafe(
+            fmt::format("{} is there but cannot be read ({})", kUserFileName, WhyUnreadable(path)));
     }
     _user = loaded ? std::move(*loaded) : UserData{};
     if (!_user.kills) _user.kills.emplace();
@@ -355,7 +356,8 @@ void DatabaseController::UpdateLevelNoSave(UserSkin& skin, int32_t level) {
 
 void DatabaseController::UpdateLevel(int32_t skinId, int32_t level) {
     if (level < 0) {
-        log::Error("[DatabaseController] UpdateLevel ignored: level {} of character {} is negative", level, skinId);
+        log::Error("[DatabaseController] UpdateLevel ignored: level {} of character {} is negative", level,
+                   skinId);
         return;
     }
     UserSkin* skin = _user.GetUserSkinById(skinId);

@@ -192,7 +192,7 @@ class DatabaseController : public Behaviour {
     bool loaded_ = false;
     bool duplicate_ = false;
     bool savingStopped_ = false;
-    bool cannotSave_ = false;       // saving stopped because the profile file is out of reach
+    bool cannotSave_ = false;      // saving stopped because the profile file is out of reach
     bool toldCannotSave_ = false;  // the player has seen the toast
 };
 

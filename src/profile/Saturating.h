@@ -20,8 +20,8 @@ inline double SaturatingAdd(double a, double b) {
 // a + b, held at the 32-bit limits.
 inline int32_t SaturatingAdd(int32_t a, int32_t b) {
     int64_t sum = int64_t{a} + int64_t{b};
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace zavrik

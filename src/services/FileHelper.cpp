@@ -116,9 +116,10 @@ int FileHelper::RemoveStaleTempFiles() {
             log::Warn("[FileHelper] cannot remove the leftover {}: {}", it->path().string(), fe.message());
         }
     }
-    if (ec && ec != std::errc::no_such_file_or_directory)
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
         log::Warn("[FileHelper] cannot look for leftovers in {}: {}", DataFolder(), ec.message());
-    if (removed > 0) log::Info("[FileHelper] removed {} leftover temporary files of interrupted writes", removed);
+    if (removed > 0)
+        log::Info("[FileHelper] removed {} leftover temporary files of interrupted writes", removed);
     return removed;
 }
 

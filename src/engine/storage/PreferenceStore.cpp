@@ -268,7 +268,8 @@ bool PreferenceStore::Commit(std::chrono::milliseconds wait) {
     sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
     // IMMEDIATE takes the write lock first, so a busy file fails here, before anything is written.
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok && pendingDeleteAll_) ok = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && pendingDeleteAll_)
+        ok = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok && !pending_.empty()) {
         Statement upsert(db_,
                          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
@@ -296,8 +297,8 @@ bool PreferenceStore::Commit(std::chrono::milliseconds wait) {
         std::string why = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!writeFailing_)
-            log::Warn("[Prefs] writing to {} failed ({}); {} settings wait in memory and are retried", path_, why,
-                      PendingWrites());
+            log::Warn("[Prefs] writing to {} failed ({}); {} settings wait in memory and are retried", path_,
+                      why, PendingWrites());
         writeFailing_ = true;
         return false;
     }
