@@ -267,7 +267,10 @@ TEST_F(StoreTest, SavesInterruptedByAKilledProcessLeaveNothingBehindAfterTheNext
                 if (files::TempFileOwner(name) == child) return true;
             return false;
         };
-        while (!childTemp()) ::usleep(200);
+        // Until the child is inside a save; a child that died on its own fails the test.
+        bool reaped = false;
+        while (!childTemp() && !(reaped = ::waitpid(child, nullptr, WNOHANG) != 0)) ::usleep(200);
+        ASSERT_FALSE(reaped) << "the writing child died on its own";
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         if (childTemp()) ++leftovers;
