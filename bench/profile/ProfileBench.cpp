@@ -2,7 +2,12 @@
 // checks the tuning table once.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +46,52 @@ UserData LargeProfile() {
     return u;
 }
 
+// Saves go where the game's own saves go: a folder beside its per-user data folder, on that file
+// system, never the temporary folder (often a RAM disk, where an fsync costs nothing).
+// ZAVRIK_BENCH_DATA_DIR names another folder.
+std::string SaveFolder() {
+    if (const char* dir = std::getenv("ZAVRIK_BENCH_DATA_DIR"); dir && *dir) return dir;
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = std::filesystem::current_path();
+    return (base / ("zavrik-bench-profile-" + std::to_string(::getpid()))).string();
+}
+
+// "<folder> (<file system>)", for the report.
+std::string FolderLabel(const std::string& folder) {
+    struct statfs fs {};
+    std::string kind = "unknown file system";
+    if (::statfs(folder.c_str(), &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+            case 0x01021994:
+                kind = "tmpfs: no real fsync";
+                break;
+            case 0xEF53:
+                kind = "ext4";
+                break;
+            case 0x58465342:
+                kind = "xfs";
+                break;
+            case 0x9123683E:
+                kind = "btrfs";
+                break;
+            case 0x794C7630:
+                kind = "overlayfs";
+                break;
+            case 0xF2F52010:
+                kind = "f2fs";
+                break;
+            default:
+                kind = "file system 0x" + fmt::format("{:x}", static_cast<unsigned long>(fs.f_type));
+        }
+    }
+    return folder + " (" + kind + ")";
+}
+
 void BM_SerializeLargeProfile(benchmark::State& state) {
     UserData u = LargeProfile();
     JsonTextWriter writer;
@@ -66,9 +117,10 @@ BENCHMARK(BM_SerializeLargeProfileFractional)->Unit(benchmark::kMicrosecond);
 
 // The whole save of a coin pickup: serialise, write a temporary file, fsync, rename, fsync the folder.
 void BM_SaveUserLargeProfile(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zavrik-bench-profile").string();
+    std::string folder = SaveFolder();
     std::filesystem::remove_all(folder);
     FileHelper::SetDataFolder(folder);
+    state.SetLabel(FolderLabel(folder));
     {
         World world;
         auto* store = world.CreateObject("DatabaseController")->AddComponent<DatabaseController>();
@@ -83,6 +135,32 @@ void BM_SaveUserLargeProfile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveUserLargeProfile)->Unit(benchmark::kMicrosecond);
+
+// The floor under that save: the same number of bytes through the bare system calls of a durable
+// replace (temporary file, write, fsync, rename, fsync of the folder), in the same folder.
+void BM_DurableReplaceFloor(benchmark::State& state) {
+    const std::string text = UserDataJson::Write(LargeProfile());
+    const std::filesystem::path folder = SaveFolder();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    state.SetLabel(FolderLabel(folder.string()));
+    const std::string target = (folder / "user.dino").string();
+    const std::string tmp = (folder / ".user.dino.tmp").string();
+    for (auto _ : state) {
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                  ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+        int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dfd >= 0 && ::fsync(dfd) == 0;
+        if (dfd >= 0) ::close(dfd);
+        if (!ok) state.SkipWithError("write failed");
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DurableReplaceFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadLargeProfile(benchmark::State& state) {
     std::string text = UserDataJson::Write(LargeProfile());

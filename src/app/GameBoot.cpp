@@ -40,7 +40,8 @@ bool BootGame(World& world, std::string& error) {
         return false;
     }
     GamePlayData& table = world.Add<GamePlayData>(std::move(data));
-    world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>());
+    world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
+        .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);
 
     GameObject* services = world.CreateObject("Services");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -44,7 +45,24 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
+constexpr std::string_view kTempMark = ".tmp";
+
 }  // namespace
+
+std::optional<int64_t> TempFileOwner(std::string_view name) {
+    // ".<target>.tmp<pid>_<n>" with a non-empty target and decimal pid and n.
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark < 2) return std::nullopt;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    size_t sep = rest.find('_');
+    if (sep == std::string_view::npos || sep == 0 || sep + 1 == rest.size() || sep > 18) return std::nullopt;
+    auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) return std::nullopt;
+    return std::stoll(std::string(rest.substr(0, sep)));
+}
 
 std::string WriteAtomic(const std::string& path, std::string_view data) {
     namespace fs = std::filesystem;
@@ -52,8 +70,8 @@ std::string WriteAtomic(const std::string& path, std::string_view data) {
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     static std::atomic<unsigned> counter{0};
-    fs::path tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                          std::to_string(counter++));
+    fs::path tmp = dir / ("." + target.filename().string() + std::string(kTempMark) +
+                          std::to_string(::getpid()) + "_" + std::to_string(counter++));
 
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText("open");

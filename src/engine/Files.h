@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and durable atomic writes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ std::optional<std::string> ReadAll(const std::string& path);
 // file is left as it was and the temporary file is removed. Returns an empty string on success,
 // otherwise the error text (strerror wording, e.g. "No space left on device").
 std::string WriteAtomic(const std::string& path, std::string_view data);
+
+// The id of the process that made `fileName` (a bare file name, no folder) as one of WriteAtomic's
+// temporary files (".<target>.tmp<pid>_<n>"), or none when the name is not one of them. A process
+// killed during a write leaves such a file behind.
+std::optional<int64_t> TempFileOwner(std::string_view fileName);
 
 // Creates `path` and its parents; true when it exists afterwards.
 bool MakeDirs(const std::string& path);

@@ -1,13 +1,21 @@
 #include "profile/DatabaseController.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+
+#include <fmt/format.h>
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "profile/Saturating.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
 #include "services/NimbCommon.h"
@@ -36,6 +44,33 @@ int32_t ToInt32(double v) {
     if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
+}
+
+// Logs and returns true when `value` is not a finite number: such an amount is refused whole.
+bool NotFinite(const char* operation, double value) {
+    if (std::isfinite(value)) return false;
+    log::Error("[DatabaseController] {} ignored: the amount {} is not a finite number", operation, value);
+    return true;
+}
+
+// True when something stands at `path`, readable or not (also when looking at it fails).
+bool IsPresent(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Why the file at `path` cannot be read, for the log.
+std::string WhyUnreadable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec) return ec.message();
+    if (fs::is_directory(st)) return "a folder stands in its place";
+    if (!fs::is_regular_file(st)) return "it is not a plain file";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return "reading it failed";
 }
 
 template <typename T>
@@ -79,6 +114,8 @@ void DatabaseController::OnDestroy() {
 // ---- life cycle ----
 
 void DatabaseController::Load() {
+    // Saves that a killed process never finished leave their temporary files behind.
+    FileHelper::RemoveStaleTempFiles();
     std::optional<std::string> text = FileHelper::LoadTextFromFile(kUserFileName);
     std::optional<UserData> loaded;
     if (text) {
@@ -86,12 +123,14 @@ void DatabaseController::Load() {
         if (r.status == ProfileReadResult::Status::Read) {
             loaded = std::move(r.user);
         } else if (r.status == ProfileReadResult::Status::Unreadable) {
-            BackUpUnreadable(&*text, r.error);
+            BackUpUnreadable(*text, r.error);
         }
-    } else if (FileHelper::CheckFileExists(kUserFileName)) {
-        // There but not readable (no permission, an I/O error, a folder in its place): the next
-        // save must not replace it either.
-        BackUpUnreadable(nullptr, "the file cannot be read");
+    } else if (std::string path = FileHelper::GetPath(kUserFileName); IsPresent(path)) {
+        // There but not readable (no permission, an I/O error, a folder in its place): most such
+        // troubles pass, and the player's progress is in that file. Leave it exactly where it is and
+        // let nothing replace it this session.
+        StopSavingUnsafe(
+            fmt::format("{} is there but cannot be read ({})", kUserFileName, WhyUnreadable(path)));
     }
     _user = loaded ? std::move(*loaded) : UserData{};
     if (!_user.kills) _user.kills.emplace();
@@ -99,7 +138,7 @@ void DatabaseController::Load() {
     _rank = RankData::LoadFile(rankAssetPath_.empty() ? RankData::ShippedPath() : rankAssetPath_);
     if (_user.rank <= 0) {
         _user.rank = static_cast<int32_t>(_rank.datas.size());
-        _user.country = deviceCountry_ ? deviceCountry_() : NimbCommon::GetDeviceCountryCode();
+        _user.country = deviceCountry_ ? deviceCountry_() : DrawDeviceCountry();
     }
     RepairLists();
     loaded_ = true;
@@ -111,20 +150,37 @@ void DatabaseController::RepairLists() {
     if (!_user.quests) _user.quests.emplace();
 }
 
-void DatabaseController::BackUpUnreadable(const std::string* text, const std::string& reason) {
+std::string DatabaseController::DrawDeviceCountry() {
+    // A device without a usable language draws a country. The draw must leave the game's stream where
+    // it is, or the same seed would play differently with and without a saved profile: it uses a
+    // generator of its own, seeded from a copy of the stream's state.
+    Random peek = DefaultRandom();
+    Random own(peek.Engine()() ^ 0x636f756e747279ull);
+    return NimbCommon::GetDeviceCountryCode(own);
+}
+
+void DatabaseController::StopSavingUnsafe(const std::string& why) {
+    savingStopped_ = true;
+    cannotSave_ = true;
+    log::Error("[DatabaseController] {}; the file is left as it is and this session will not save", why);
+    TellCannotSave();
+}
+
+void DatabaseController::TellCannotSave() {
+    if (!toldCannotSave_) toldCannotSave_ = FileHelper::ShowErrorToast(kCannotSaveText);
+}
+
+void DatabaseController::BackUpUnreadable(const std::string& text, const std::string& reason) {
     // The next save would replace the file: keep the player's text beside it first.
     std::string base = std::string(kUserFileName) + ".unreadable-" + NowStamp();
     std::string name = base;
     for (int n = 2; FileHelper::CheckFileExists(name); ++n) name = base + "-" + std::to_string(n);
     std::error_code ec;
     std::filesystem::rename(FileHelper::GetPath(kUserFileName), FileHelper::GetPath(name), ec);
-    if (ec && !(text && FileHelper::WriteTextToFile(name, *text))) {
+    if (ec && !FileHelper::WriteTextToFile(name, text)) {
         // Nowhere to keep it: leave the file alone rather than overwrite it with a fresh profile.
-        savingStopped_ = true;
-        log::Error(
-            "[DatabaseController] {} cannot be used as a profile ({}) and could not be kept as {} ({}); "
-            "this session will not save",
-            kUserFileName, reason, name, ec.message());
+        StopSavingUnsafe(fmt::format("{} cannot be used as a profile ({}) and could not be kept as {} ({})",
+                                     kUserFileName, reason, name, ec.message()));
         return;
     }
     log::Warn(
@@ -148,7 +204,11 @@ std::string DatabaseController::SerializeUser() {
 }
 
 bool DatabaseController::SaveUser() {
-    if (savingStopped_ || !loaded_) return false;
+    if (savingStopped_ || !loaded_) {
+        // The toast may not have been ready when the load found the trouble.
+        if (cannotSave_) TellCannotSave();
+        return false;
+    }
     try {
         UserDataJson::Write(_user, writer_);
         return FileHelper::WriteTextToFile(kUserFileName, writer_.Text());
@@ -207,24 +267,24 @@ void DatabaseController::NotifyGoldChanged() {
 }
 
 void DatabaseController::UpdateGold(double add) {
-    if (!std::isfinite(add)) {
-        log::Error("[DatabaseController] UpdateGold ignored a non-finite amount {}", add);
-        return;
-    }
-    _user.gold = std::max(0.0, _user.gold + add);
+    if (NotFinite("UpdateGold", add)) return;
+    _user.gold = std::max(0.0, SaturatingAdd(_user.gold, add));
     NotifyGoldChanged();
     SaveUser();
 }
 
 void DatabaseController::UpdateKill(double totalKill, const KillsByLevel& kills) {
-    _user.totalKill += totalKill;
+    if (NotFinite("UpdateKill", totalKill)) return;
+    for (const auto& [level, n] : kills)
+        if (NotFinite("UpdateKill", n)) return;
+    _user.totalKill = SaturatingAdd(_user.totalKill, totalKill);
     bool created = false;
     Counter(kCounterKills, created).UpdateCount(totalKill);
     auto& list = Ensure(_user.kills);
     for (const auto& [level, n] : kills) {
         auto it = std::find_if(list.begin(), list.end(), [&](const UserKill& k) { return k.level == level; });
         if (it != list.end())
-            it->kill += n;
+            it->kill = SaturatingAdd(it->kill, n);
         else
             list.push_back({level, n});
     }
@@ -250,7 +310,7 @@ void DatabaseController::UpdateRank(int32_t rank) {
 
 void DatabaseController::UpdateShowRate(int32_t num) {
     if (num <= 0)
-        _user.countShowRate += 1;
+        _user.countShowRate = SaturatingAdd(_user.countShowRate, 1);
     else
         _user.countShowRate = num;
     _user.isShowRate = true;
@@ -263,10 +323,11 @@ void DatabaseController::UpdateShadow(int32_t id) {
 }
 
 void DatabaseController::UpdateSkin(int32_t skinId, double percent) {
+    if (NotFinite("UpdateSkin", percent)) return;
     UserSkin* skin = _user.GetUserSkinById(skinId);
     if (skin) {
         if (skin->percent >= 100) return;
-        skin->percent += percent;
+        skin->percent = SaturatingAdd(skin->percent, percent);
         if (skin->percent > 100) skin->percent = 100;
     } else {
         const DataCharactor* c = data_ ? data_->GetCharactorDataById(skinId) : nullptr;
@@ -291,6 +352,11 @@ void DatabaseController::UpdateLevelNoSave(UserSkin& skin, int32_t level) {
 }
 
 void DatabaseController::UpdateLevel(int32_t skinId, int32_t level) {
+    if (level < 0) {
+        log::Error("[DatabaseController] UpdateLevel ignored: level {} of character {} is negative", level,
+                   skinId);
+        return;
+    }
     UserSkin* skin = _user.GetUserSkinById(skinId);
     if (!skin) return;
     UpdateLevelNoSave(*skin, level);
@@ -298,7 +364,8 @@ void DatabaseController::UpdateLevel(int32_t skinId, int32_t level) {
 }
 
 void DatabaseController::SetCollectionNoSave(int32_t id) {
-    _user.collection = (id - 1001) / 5;
+    // 64-bit: an id near the bottom of the 32-bit range must not overflow; the quotient fits again.
+    _user.collection = static_cast<int32_t>((int64_t{id} - 1001) / 5);
 }
 
 void DatabaseController::SetCollection(int32_t id) {
@@ -372,6 +439,7 @@ double DatabaseController::GetPlantSeconds() {
 }
 
 void DatabaseController::TreeGoldPlant(double gold, double time) {
+    if (NotFinite("TreeGoldPlant", gold) || NotFinite("TreeGoldPlant", time)) return;
     if (!_user.userTree) _user.userTree.emplace();
     _user.userTree->gold = gold;
     _user.userTree->time = time;
@@ -383,7 +451,7 @@ void DatabaseController::TreeGoldCollect() {
     if (!_user.userTree) _user.userTree.emplace();
     UserTree& tree = *_user.userTree;
     if (IsToday(tree.lastPlant))
-        tree.index += 1;
+        tree.index = SaturatingAdd(tree.index, 1);
     else
         tree.index = 0;
     tree.gold = 0;
@@ -450,6 +518,7 @@ void DatabaseController::LoginUpdate() {
 }
 
 void DatabaseController::ItemRecieved(BonusType type, double count) {
+    if (NotFinite("ItemRecieved", count)) return;
     if (type == BonusType::NONE)
         UpdateGold(count);
     else
@@ -461,7 +530,7 @@ void DatabaseController::ItemUpdate(BonusType type, int32_t count) {
     int32_t id = static_cast<int32_t>(type);
     auto it = std::find_if(list.begin(), list.end(), [&](const StorageBonus& b) { return b.id == id; });
     if (it != list.end())
-        it->count += count;
+        it->count = SaturatingAdd(it->count, count);
     else
         list.push_back({id, count});
     SaveUser();
@@ -487,7 +556,7 @@ void DatabaseController::UpdateBlindBoxData(const std::vector<BlindBoxCount>& co
     for (const BlindBoxCount& c : counts) {
         auto it = std::find_if(list.begin(), list.end(), [&](const UserBlindBox& b) { return b.id == c.id; });
         if (it != list.end())
-            it->count += c.count;
+            it->count = SaturatingAdd(it->count, static_cast<double>(c.count));
         else
             list.push_back({c.id, static_cast<double>(c.count)});
     }
@@ -522,7 +591,7 @@ void DatabaseController::UpdateBlindBoxPlayAdsCountByID(int32_t id) {
     // Plays of an earlier day do not count toward today's.
     if (!IsToday(it->lastPlay)) it->count = 0;
     it->lastPlay = NowStamp();
-    it->count += 1;
+    it->count = SaturatingAdd(it->count, 1);
     SaveUser();
 }
 

@@ -41,6 +41,8 @@ class DatabaseController : public Behaviour {
     static constexpr int32_t kCounterAds = 3;
 
     static constexpr int32_t kGoldChangedEvent = 1;
+    // The toast of a session that cannot save (shown once).
+    static constexpr const char* kCannotSaveText = "Your progress cannot be saved. Please check the storage!";
 
     DatabaseController() = default;
     DatabaseController(const DatabaseController&) = delete;
@@ -70,10 +72,13 @@ class DatabaseController : public Behaviour {
     void SetRandom(Random* random) { random_ = random; }
 
     // ---- life cycle ----
-    // Reads "user.dino" (a text that is not a profile, or a file that is there but cannot be read,
-    // is kept beside it as "user.dino.unreadable-<yyyyMMddHHmmss>" and a fresh profile starts; when
-    // it cannot be kept, this session does not save), repairs missing lists, builds the ladder and
-    // places a new player at its bottom.
+    // Removes the leftovers of interrupted saves, then reads "user.dino": a text that is not a
+    // profile is kept beside it as "user.dino.unreadable-<yyyyMMddHHmmss>" and a fresh profile
+    // starts. A file that is there but cannot be read (permissions, an I/O error) stays in place
+    // untouched, and this session plays on a fresh profile without saving; the player is told once,
+    // through the error toast of FileHelper. Then repairs missing lists, builds the ladder and
+    // places a new player at its bottom (a country drawn for the player leaves the world's random
+    // stream untouched).
     void Load();
     bool IsLoaded() const { return loaded_; }
     // Gives the profile one quest record per quest of `data` (stamped yesterday 00:00:00, so all are
@@ -97,6 +102,9 @@ class DatabaseController : public Behaviour {
     void ClearData();
 
     // ---- profile operations ----
+    // Every operation refuses (logs, changes and saves nothing) an amount that is not a finite
+    // number. Sums stop at the largest finite double, 32-bit counts at the 32-bit limits.
+
     // gold = max(0, gold + add); announces the new balance; saves.
     void UpdateGold(double add);
     // Adds a run's kills: the total, today's kill counter and the per-level records; saves.
@@ -112,7 +120,7 @@ class DatabaseController : public Behaviour {
     // unlocks it at upgrade level 1; saves unless the character was already complete.
     void UpdateSkin(int32_t skinId, double percent);
     // Sets the upgrade level and its experience bonus of an owned record; saves. Nothing for a
-    // character the profile does not have.
+    // character the profile does not have, or a negative level.
     void UpdateLevel(int32_t skinId, int32_t level);
     // collection = (id - 1001) div 5; saves.
     void SetCollection(int32_t id);
@@ -163,7 +171,10 @@ class DatabaseController : public Behaviour {
     void OnDestroy() override;
 
   private:
-    void BackUpUnreadable(const std::string* text, const std::string& reason);
+    void BackUpUnreadable(const std::string& text, const std::string& reason);
+    void StopSavingUnsafe(const std::string& why);
+    void TellCannotSave();
+    std::string DrawDeviceCountry();
     void RepairLists();
     QuestInfo& Counter(int32_t id, bool& created);
     void NotifyGoldChanged();
@@ -181,6 +192,8 @@ class DatabaseController : public Behaviour {
     bool loaded_ = false;
     bool duplicate_ = false;
     bool savingStopped_ = false;
+    bool cannotSave_ = false;      // saving stopped because the profile file is out of reach
+    bool toldCannotSave_ = false;  // the player has seen the toast
 };
 
 }  // namespace zavrik

@@ -4,6 +4,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/World.h"
+#include "profile/Saturating.h"
 
 namespace zavrik {
 
@@ -20,14 +21,14 @@ void QuestInfo::UpdateCount(double countToday) {
     std::optional<DateTime> day = DateTime::ParseExact(timeUpdate, kDayPattern);
     // A stamp that does not parse counts as long ago: the counter restarts.
     if (day && now.SecondsSince(*day) < 86400.0)
-        count += countToday;
+        count = SaturatingAdd(count, countToday);
     else
         count = countToday;
     timeUpdate = now.Format(kDayPattern);
 }
 
 void QuestInfo::UpdateCountDailyQuest() {
-    count += 1;
+    count = SaturatingAdd(count, 1.0);
     timeUpdate = World::Current().Get<IWallClock>().Now().Format(kDayPattern);
 }
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <limits>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "engine/Files.h"
@@ -43,6 +47,14 @@ DataFolder& Folder() {
     return World::Current().Get<DataFolder>();
 }
 
+bool ProcessIsAlive(int64_t pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// No write takes this long: a temporary file this old is left over, whoever owns its number now.
+constexpr auto kTempFileMaxAge = std::chrono::minutes(10);
+
 }  // namespace
 
 void FileHelper::SetDataFolder(std::string folder) {
@@ -74,12 +86,57 @@ std::optional<std::string> FileHelper::LoadTextFromFile(std::string_view fileNam
     return files::ReadAll(GetPath(fileName));
 }
 
+bool FileHelper::ShowErrorToast(const std::string& text) {
+    auto& toast = Folder().toast;
+    if (!toast) return false;
+    try {
+        toast(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string FileHelper::WriteFile(std::string_view fileName, std::string_view bytes) {
+    std::string err = files::WriteAtomic(GetPath(fileName), bytes);
+    // A full disk is often full of the leftovers of earlier interrupted writes.
+    if (!err.empty()) RemoveStaleTempFiles();
+    return err;
+}
+
 bool FileHelper::WriteTextToFile(std::string_view fileName, std::string_view newData) {
-    std::string err = files::WriteAtomic(GetPath(fileName), newData);
+    std::string err = WriteFile(fileName, newData);
     if (err.empty()) return true;
     log::Error("[FileHelper] writing {} failed: {}", fileName, err);
     ShowErrorDiskFull(err);
     return false;
+}
+
+int FileHelper::RemoveStaleTempFiles() {
+    namespace fs = std::filesystem;
+    const int64_t self = ::getpid();
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder().path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::optional<int64_t> owner = files::TempFileOwner(it->path().filename().string());
+        std::error_code fe;
+        if (!owner || !it->is_regular_file(fe)) continue;
+        auto written = it->last_write_time(fe);
+        bool old = !fe && now - written > kTempFileMaxAge;
+        // Another live process may be in the middle of its own write.
+        if (*owner != self && ProcessIsAlive(*owner) && !old) continue;
+        if (fs::remove(it->path(), fe)) {
+            ++removed;
+        } else if (fe) {
+            log::Warn("[FileHelper] cannot remove the leftover {}: {}", it->path().string(), fe.message());
+        }
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        log::Warn("[FileHelper] cannot look for leftovers in {}: {}", Folder().path, ec.message());
+    if (removed > 0)
+        log::Info("[FileHelper] removed {} leftover temporary files of interrupted writes", removed);
+    return removed;
 }
 
 bool FileHelper::CheckFileExists(std::string_view fileName) {
@@ -100,7 +157,7 @@ bool FileHelper::SaveTextureToFile(const Texture2D& texture, std::string_view fi
         log::Warn("[FileHelper] cannot encode a {}x{} image for {}", texture.width, texture.height, filename);
         return false;
     }
-    std::string err = files::WriteAtomic(GetPath(filename), *bytes);
+    std::string err = WriteFile(filename, *bytes);
     if (err.empty()) return true;
     log::Warn("[FileHelper] writing {} failed: {}", filename, err);
     return false;
@@ -121,11 +178,7 @@ void FileHelper::ShowErrorDiskFull(const std::string& message) {
     // The C library says "No space left on device" where other platforms say "Disk full".
     bool full =
         lower.find("disk full") != std::string::npos || lower.find("no space left") != std::string::npos;
-    if (!full) return;
-    try {
-        if (auto& toast = Folder().toast) toast("Disk full. Please check!");
-    } catch (...) {
-    }
+    if (full) ShowErrorToast("Disk full. Please check!");
 }
 
 }  // namespace zavrik

@@ -20,6 +20,8 @@ class FileHelper {
     // Where "Disk full. Please check!" goes (the toast controller installs itself here).
     using ErrorToast = std::function<void(const std::string& text)>;
     static void SetErrorToast(ErrorToast toast);
+    // Shows `text` to the player through that same toast; false when no toast is installed yet.
+    static bool ShowErrorToast(const std::string& text);
 
     // The data folder joined with `fileName`.
     static std::string GetPath(std::string_view fileName);
@@ -30,6 +32,10 @@ class FileHelper {
     // Returns true when the new text is on disk.
     static bool WriteTextToFile(std::string_view fileName, std::string_view newData);
     static bool CheckFileExists(std::string_view fileName);
+    // Removes the temporary files that interrupted writes (a process killed mid-write) left in the
+    // data folder: those of a process that is gone, of this process (its writes never outlive the
+    // call), or older than ten minutes. Run at start-up and after a failed write. Returns how many.
+    static int RemoveStaleTempFiles();
     // Deletes the folder `path` (a full path) with everything in it.
     static void DeleteDirection(const std::string& path);
 
@@ -41,6 +47,7 @@ class FileHelper {
     static std::optional<Texture2D> LoadTexture(std::string_view filename, bool isResize = false);
 
   private:
+    static std::string WriteFile(std::string_view fileName, std::string_view bytes);
     static void ShowErrorDiskFull(const std::string& message);
 };
 

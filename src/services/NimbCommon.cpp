@@ -188,6 +188,10 @@ const std::vector<std::string>& NimbCommon::AllCountryCodes() {
 }
 
 std::string NimbCommon::GetDeviceCountryCode() {
+    return GetDeviceCountryCode(random());
+}
+
+std::string NimbCommon::GetDeviceCountryCode(Random& random) {
     // The system language comes from the locale (LC_ALL, LC_MESSAGES, LANG: "de_DE.UTF-8").
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
@@ -199,7 +203,7 @@ std::string NimbCommon::GetDeviceCountryCode() {
         return *CountryCodeForLanguage(*lang);
     }
     const auto& codes = AllCountryCodes();
-    return codes[size_t(random().Range(0, int32_t(codes.size())))];
+    return codes[size_t(random.Range(0, int32_t(codes.size())))];
 }
 
 GameObject* NimbCommon::CreateCopy(const GameObject& templ, GameObject* parent, bool autoActive) {

@@ -66,8 +66,10 @@ class NimbCommon {
     // Same calendar day; `last` is a "yyyyMMddHHmmss" stamp (false when it cannot be read).
     static bool IsSameDay(std::string_view last, DateTime now);
     static bool IsSameDay(DateTime last, DateTime now);
-    // The code of the device's system language; a random code of the table when it cannot be read.
+    // The code of the device's system language; a random code of the table when it cannot be read,
+    // drawn from `random` (the shared generator when none is given).
     static std::string GetDeviceCountryCode();
+    static std::string GetDeviceCountryCode(Random& random);
     // Code for a language name of the table ("German" -> "DE"); none for names it lacks.
     static std::optional<std::string> CountryCodeForLanguage(std::string_view language);
     // All country codes of the table in its order (for the random fallback and the flags).

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 
 #include "engine/DateTime.h"
 #include "engine/Files.h"
@@ -10,23 +20,72 @@
 #include "profile/DatabaseController.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
+#include "services/NimbCommon.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;
+namespace fs = std::filesystem;
 
 namespace {
 
+// Root reads a file whatever its mode. While this lives, the calling thread drops the two
+// capabilities that let it (from its effective set only, so the destructor can take them back),
+// and a file of mode 000 really cannot be opened, as for any other user.
+class WithoutFileAccessOverride {
+  public:
+    WithoutFileAccessOverride() {
+        if (::geteuid() != 0) return;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutFileAccessOverride() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
+    WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// The error toasts the player would see.
+struct ToastRecorder {
+    std::vector<std::string> shown;
+    ToastRecorder() {
+        FileHelper::SetErrorToast([this](const std::string& text) { shown.push_back(text); });
+    }
+    ~ToastRecorder() { FileHelper::SetErrorToast(nullptr); }
+};
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
 class StoreTest : public ::testing::Test {
   protected:
+    // Between two stores the baseline world is current, so file helpers work with the test's folder.
+    StoreTest() {
+        baseline.Provide<IWallClock>(&clock);
+        FileHelper::SetDataFolder(dir.path);
+    }
     void TearDown() override { Stop(); }
 
     // A store started the way the game starts it (device country "VN", the shipped ladder), in a
     // world of its own; a store started before is stopped first, as when the app quits.
-    DatabaseController& Start() {
+    // `beforeLoad` runs in the new world just before the store loads.
+    DatabaseController& Start(const std::function<void()>& beforeLoad = {}) {
         Stop();
         world = std::make_unique<World>(1);
         world->Provide<IWallClock>(&clock);
         FileHelper::SetDataFolder(dir.path);
+        if (beforeLoad) beforeLoad();
         world->events().AddListener(DatabaseController::kGoldChangedEvent, [this](const BusEvent& e) {
             goldHeard.push_back(std::any_cast<double>(e.data));
         });
@@ -54,6 +113,7 @@ class StoreTest : public ::testing::Test {
 
     TempDir dir;
     ManualClock clock{DateTime::FromParts(2026, 3, 10, 15, 30, 0)};
+    World baseline;
     GamePlayData data = GamePlayData::LoadShipped();
     Random random{42};
     std::vector<double> goldHeard;
@@ -131,15 +191,160 @@ TEST_F(StoreTest, AnUnreadableProfileIsKeptBesideTheFreshOne) {
     WriteProfile("[]");
     Start();
     EXPECT_EQ(files::ReadAll(kept + "-2").value_or(""), "[]");
+}
 
-    // A profile that is there but cannot be read at all is moved aside too, not replaced.
-    Stop();
+TEST_F(StoreTest, AProfileThatCannotBeReadStaysInPlaceAndTheSessionDoesNotSave) {
+    const std::string progress = R"({"gold":777,"rank":12,"country":"BR"})";
+    struct Case {
+        const char* what;
+        std::function<void()> makeUnreadable;
+        bool toastReadyAtStart;  // false: the toast controller comes up after the store has loaded
+    };
+    const Case cases[] = {
+        {"a plain file of mode 000",
+         [&] {
+             WriteProfile(progress);
+             ASSERT_EQ(::chmod(UserFile().c_str(), 0), 0);
+         },
+         true},
+        {"a folder in the file's place",
+         [&] {
+             fs::create_directories(UserFile());
+             ASSERT_EQ(files::WriteAtomic(UserFile() + "/inside", progress), "");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stop();
+        fs::remove_all(UserFile());
+        c.makeUnreadable();
+        std::set<std::string> before = NamesIn(dir.path);
+        std::optional<ToastRecorder> toasts;
+        {
+            WithoutFileAccessOverride asAnyUser;
+            ASSERT_FALSE(FileHelper::LoadTextFromFile(DatabaseController::kUserFileName))
+                << "the profile must really be unreadable for this test";
+            log::Capture logs;
+            DatabaseController& s = Start([&] {
+                if (c.toastReadyAtStart) toasts.emplace();
+            });
+            EXPECT_TRUE(logs.Contains("cannot be read")) << logs.Text();
+            if (!toasts) toasts.emplace();
+            EXPECT_EQ(user().gold, 0) << "the session plays on a fresh profile";
+            s.UpdateGold(50);
+            s.UpdateKill(3, {{1, 3}});
+            EXPECT_FALSE(s.SaveUser());
+            s.OnApplicationPause(true);
+            s.OnApplicationQuit();
+            EXPECT_EQ(user().gold, 50);
+            Stop();
+        }
+        EXPECT_EQ(toasts->shown, std::vector<std::string>{DatabaseController::kCannotSaveText})
+            << "told once";
+        toasts.reset();
+        EXPECT_EQ(NamesIn(dir.path), before) << "nothing moved aside, nothing new written";
+        if (fs::is_directory(UserFile())) {
+            EXPECT_EQ(files::ReadAll(UserFile() + "/inside").value_or(""), progress);
+            continue;
+        }
+        // Once the trouble has passed, the progress is all there.
+        ::chmod(UserFile().c_str(), 0644);
+        Start();
+        EXPECT_EQ(user().gold, 777);
+    }
+}
+
+TEST_F(StoreTest, SavesInterruptedByAKilledProcessLeaveNothingBehindAfterTheNextStart) {
+    // The fault as a player meets it: the game is killed while it saves, again and again.
+    const std::string profile = R"({"gold":5,"rank":12,"pad":")" + std::string(2 << 20, 'x') + R"("})";
+    WriteProfile(profile);
+    int leftovers = 0;
+    for (int attempt = 0; attempt < 40 && leftovers < 3; ++attempt) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) FileHelper::WriteTextToFile(DatabaseController::kUserFileName, profile);
+        }
+        auto childTemp = [&] {
+            for (const std::string& name : NamesIn(dir.path))
+                if (files::TempFileOwner(name) == child) return true;
+            return false;
+        };
+        // Until the child is inside a save; a child that died on its own fails the test.
+        bool reaped = false;
+        while (!childTemp() && !(reaped = ::waitpid(child, nullptr, WNOHANG) != 0)) ::usleep(200);
+        ASSERT_FALSE(reaped) << "the writing child died on its own";
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (childTemp()) ++leftovers;
+    }
+    ASSERT_GT(leftovers, 0) << "no save was interrupted";
+
+    // Planted: leftovers of a process that is gone, of this very process number (a restart that
+    // got the same one), of a live process that is long dead to its write; and files that only look
+    // alike, or belong to a live process that may be writing right now.
+    const std::string self = std::to_string(::getpid());
+    const std::string live = std::to_string(::getppid());
+    for (const std::string& name :
+         std::vector<std::string>{".user.dino.tmp999999999_0", ".prefs.db.tmp" + self + "_7",
+                                  ".user.dino.tmp" + live + "_2", ".user.dino.tmp" + live + "_3", "notes.tmp",
+                                  ".user.dino.tmp", "user.dino.tmp12_4", ".user.dino.tmp12x_3"})
+        ASSERT_EQ(files::WriteAtomic(dir.File(name), "partial"), "");
+    fs::last_write_time(dir.File(".user.dino.tmp" + live + "_2"),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(11));
+
+    Start();
+    EXPECT_EQ(NamesIn(dir.path),
+              (std::set<std::string>{"user.dino", ".user.dino.tmp" + live + "_3", "notes.tmp",
+                                     ".user.dino.tmp", "user.dino.tmp12_4", ".user.dino.tmp12x_3"}));
+    EXPECT_EQ(user().gold, 5) << "the last whole save";
+
+    // A failed write sweeps them as well (a full disk is often full of them).
+    ASSERT_EQ(files::WriteAtomic(dir.File(".user.dino.tmp999999999_1"), "partial"), "");
     RemoveFile();
-    std::filesystem::create_directories(UserFile());
-    ASSERT_EQ(files::WriteAtomic(UserFile() + "/inside", "x"), "");
-    Start().UpdateGold(3);
-    EXPECT_EQ(files::ReadAll(kept + "-3/inside").value_or(""), "x");
-    EXPECT_EQ(Saved().gold, 3);
+    fs::create_directories(UserFile() + "/blocks-the-rename");
+    EXPECT_FALSE(store->SaveUser());
+    EXPECT_FALSE(fs::exists(dir.File(".user.dino.tmp999999999_1")));
+    for (const std::string& name : NamesIn(dir.path))
+        EXPECT_NE(files::TempFileOwner(name), ::getpid()) << "the failed write's own temporary file is gone";
+}
+
+TEST_F(StoreTest, ACountryDrawnForANewPlayerLeavesTheWorldsRandomStreamAlone) {
+    // No usable system language: the country is drawn.
+    const char* lcAll = std::getenv("LC_ALL");
+    std::optional<std::string> saved = lcAll ? std::optional<std::string>(lcAll) : std::nullopt;
+    ::setenv("LC_ALL", "C", 1);
+    auto sequenceAfterLoad = [&](bool savedProfile, std::string& country) {
+        Stop();
+        RemoveFile();
+        if (savedProfile) WriteProfile(R"({"gold":10,"rank":12,"country":"BR"})");
+        world = std::make_unique<World>(77);
+        FileHelper::SetDataFolder(dir.path);
+        store = world->CreateObject("DatabaseController")->AddComponent<DatabaseController>();
+        store->Load();  // the default country source and the world's generator
+        country = user().country;
+        std::vector<int32_t> draws;
+        for (int i = 0; i < 8; ++i) draws.push_back(world->random().Next());
+        return draws;
+    };
+    std::vector<int32_t> untouched;
+    {
+        World w(77);
+        for (int i = 0; i < 8; ++i) untouched.push_back(w.random().Next());
+    }
+    std::string drawn, again, kept;
+    EXPECT_EQ(sequenceAfterLoad(false, drawn), untouched);
+    EXPECT_EQ(sequenceAfterLoad(true, kept), untouched);
+    EXPECT_EQ(kept, "BR");
+    const auto& codes = NimbCommon::AllCountryCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), drawn), codes.end()) << drawn;
+    sequenceAfterLoad(false, again);
+    EXPECT_EQ(again, drawn) << "the same seed draws the same country";
+    if (saved)
+        ::setenv("LC_ALL", saved->c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 TEST_F(StoreTest, AnEmptyProfileFileStartsFreshWithoutABackup) {
@@ -163,6 +368,121 @@ TEST_F(StoreTest, GoldNeverGoesNegativeAndEveryChangeIsSavedAndAnnounced) {
     EXPECT_EQ(user().gold, 0);
     s.ItemRecieved(BonusType::NONE, 250);
     EXPECT_EQ(Saved().gold, 250);
+}
+
+TEST_F(StoreTest, AmountsThatAreNotFiniteAreRefusedAndSumsStopAtTheLimits) {
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+    static constexpr double kMax = std::numeric_limits<double>::max();
+    static constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+    static constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+    using Act = std::function<void(DatabaseController&)>;
+    using Check = std::function<void(const UserData&)>;
+    struct Case {
+        const char* what;
+        Act prepare;  // may be null
+        Act act;
+        Check check;  // null: refused, nothing changes and nothing is saved
+    };
+    const std::string today = "20260310090000";
+    const Case cases[] = {
+        // Refused whole.
+        {"UpdateGold(NaN)", nullptr, [](auto& s) { s.UpdateGold(kNaN); }, nullptr},
+        {"UpdateGold(+inf)", nullptr, [](auto& s) { s.UpdateGold(kInf); }, nullptr},
+        {"UpdateGold(-inf)", [](auto& s) { s.UpdateGold(10); }, [](auto& s) { s.UpdateGold(-kInf); },
+         nullptr},
+        {"UpdateKill(NaN)", nullptr,
+         [](auto& s) {
+             s.UpdateKill(kNaN, {{1, 1}});
+         },
+         nullptr},
+        {"UpdateKill with an infinite level count", nullptr,
+         [](auto& s) {
+             s.UpdateKill(2, {{1, 1}, {2, kInf}});
+         },
+         nullptr},
+        {"UpdateSkin(NaN)", nullptr, [](auto& s) { s.UpdateSkin(1006, kNaN); }, nullptr},
+        {"UpdateLevel(INT32_MIN)", [](auto& s) { s.UpdateSkin(1006, 100); },
+         [](auto& s) { s.UpdateLevel(1006, kIntMin); }, nullptr},
+        {"TreeGoldPlant(NaN gold)", nullptr, [](auto& s) { s.TreeGoldPlant(kNaN, 60); }, nullptr},
+        {"TreeGoldPlant(infinite time)", nullptr, [](auto& s) { s.TreeGoldPlant(100, kInf); }, nullptr},
+        {"ItemRecieved(HEART, NaN)", nullptr, [](auto& s) { s.ItemRecieved(BonusType::HEART, kNaN); },
+         nullptr},
+        {"ItemRecieved(NONE, +inf)", nullptr, [](auto& s) { s.ItemRecieved(BonusType::NONE, kInf); },
+         nullptr},
+        // Sums held at the largest finite value.
+        {"UpdateGold(1e308) twice", nullptr,
+         [](auto& s) {
+             s.UpdateGold(1e308);
+             s.UpdateGold(1e308);
+         },
+         [](const UserData& u) { EXPECT_EQ(u.gold, kMax); }},
+        {"UpdateKill(1e308) twice", nullptr,
+         [](auto& s) {
+             s.UpdateKill(1e308, {{4, 1e308}});
+             s.UpdateKill(1e308, {{4, 1e308}});
+         },
+         [](const UserData& u) {
+             EXPECT_EQ(u.totalKill, kMax);
+             EXPECT_EQ(u.kills->at(0).kill, kMax);
+             EXPECT_EQ(u.questInfo->at(0).count, kMax) << "today's kill counter";
+         }},
+        // 32-bit counts held at the 32-bit limits.
+        {"ItemUpdate(INT32_MAX) twice", nullptr,
+         [](auto& s) {
+             s.ItemUpdate(BonusType::HEART, kIntMax);
+             s.ItemUpdate(BonusType::HEART, kIntMax);
+             s.ItemUpdate(BonusType::BOOM, kIntMin);
+             s.ItemUpdate(BonusType::BOOM, -1);
+         },
+         [](const UserData& u) {
+             EXPECT_EQ(u.bonusItems->at(0).count, kIntMax);
+             EXPECT_EQ(u.bonusItems->at(1).count, kIntMin);
+         }},
+        {"ItemRecieved(HEART, 1e300)", [](auto& s) { s.ItemUpdate(BonusType::HEART, 5); },
+         [](auto& s) { s.ItemRecieved(BonusType::HEART, 1e300); },
+         [](const UserData& u) { EXPECT_EQ(u.bonusItems->at(0).count, kIntMax); }},
+        {"UpdateShowRate(0) at INT32_MAX", [](auto& s) { s.UpdateShowRate(kIntMax); },
+         [](auto& s) { s.UpdateShowRate(0); },
+         [](const UserData& u) { EXPECT_EQ(u.countShowRate, kIntMax); }},
+        {"TreeGoldCollect at index INT32_MAX",
+         [&](auto& s) {
+             s.TreeGoldPlant(10, 60);
+             s._user.userTree->index = kIntMax;
+         },
+         [](auto& s) { s.TreeGoldCollect(); },
+         [](const UserData& u) { EXPECT_EQ(u.userTree->index, kIntMax); }},
+        {"UpdateBlindBoxPlayAdsCountByID at INT32_MAX",
+         [&](auto& s) {
+             s._user.userBlindBoxPlayAds = std::vector<UserBlindBoxPlayAds>{{7, kIntMax, today}};
+         },
+         [](auto& s) { s.UpdateBlindBoxPlayAdsCountByID(7); },
+         [](const UserData& u) { EXPECT_EQ(u.userBlindBoxPlayAds->at(0).count, kIntMax); }},
+        {"SetCollection(INT32_MIN)", nullptr, [](auto& s) { s.SetCollection(kIntMin); },
+         [](const UserData& u) {
+             EXPECT_EQ(u.collection, static_cast<int32_t>((int64_t{kIntMin} - 1001) / 5));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stop();
+        RemoveFile();
+        DatabaseController& s = Start();
+        if (c.prepare) c.prepare(s);
+        RemoveFile();
+        const std::string before = s.SerializeUser();
+        const size_t heard = goldHeard.size();
+        c.act(s);
+        if (!c.check) {
+            EXPECT_EQ(s.SerializeUser(), before);
+            EXPECT_FALSE(OnDisk()) << "a refused operation saves nothing";
+            EXPECT_EQ(goldHeard.size(), heard) << "and announces nothing";
+            continue;
+        }
+        c.check(user());
+        ASSERT_TRUE(OnDisk());
+        c.check(Saved());
+    }
 }
 
 TEST_F(StoreTest, AFailedSaveIsSwallowedAndTheNextOneTriesAgain) {

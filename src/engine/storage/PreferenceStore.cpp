@@ -11,9 +11,13 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace zavrik {
 namespace {
+
+// Opening may wait this long for another connection (before the first frame).
+constexpr int kOpenWaitMs = 2000;
 
 // Stored in the `type` column; the numbers are part of the file format.
 enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
@@ -73,7 +77,10 @@ PreferenceStore::PreferenceStore(std::string path, const IWallClock* clock)
 }
 
 PreferenceStore::~PreferenceStore() {
-    if (persistent_) Flush();
+    alive_.reset();
+    if (db_ && !Flush(kCloseWait) && PendingWrites() > 0)
+        log::Error("[Prefs] {} stayed locked by another connection; {} settings of this session are lost",
+                   path_, PendingWrites());
     Close();
 }
 
@@ -85,7 +92,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& file) {
         return MeansDamaged(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
     if (rc != SQLITE_OK) return fail("open", rc);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kOpenWaitMs);
     sqlite3_extended_result_codes(db_, 1);
 
     // The first statement reads the header: a file of other bytes fails here with "not a database".
@@ -142,6 +149,8 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& file) {
         }
     }
     if (rc != SQLITE_DONE) return fail("read", rc);
+    // From now on nothing waits unless asked to (Commit and Flush set their own wait).
+    sqlite3_busy_timeout(db_, 0);
     return OpenResult::Ok;
 }
 
@@ -214,53 +223,111 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void PreferenceStore::Write(std::string_view key, const Value& value) {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        values_.emplace(std::string(key), value);
+void PreferenceStore::Write(std::string_view key, std::optional<Value> value) {
+    if (value) {
+        auto it = values_.find(key);
+        if (it == values_.end())
+            values_.emplace(std::string(key), *value);
+        else
+            it->second = *value;
+    } else {
+        auto it = values_.find(key);
+        if (it == values_.end()) return;
+        values_.erase(it);
+    }
+    auto p = pending_.find(key);
+    if (p == pending_.end())
+        pending_.emplace(std::string(key), std::move(value));
     else
-        it->second = value;
-    if (!db_) return;
-    Statement st(db_,
-                 "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    if (st.ok()) {
-        st.BindText(1, key);
-        sqlite3_bind_int(st.get(), 2, int(value.index()));
-        if (auto* i = std::get_if<int32_t>(&value)) sqlite3_bind_int(st.get(), 3, *i);
-        if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(st.get(), 3, double(*f));
-        if (auto* s = std::get_if<std::string>(&value)) st.BindText(3, *s);
-        if (sqlite3_step(st.get()) == SQLITE_DONE) return;
-    }
-    log::Error("[Prefs] saving {} to {} failed: {}", key, path_, sqlite3_errmsg(db_));
-}
-
-void PreferenceStore::Erase(const char* sql, std::string_view key, bool withKey) {
-    if (!db_) return;
-    Statement st(db_, sql);
-    if (st.ok()) {
-        if (withKey) st.BindText(1, key);
-        if (sqlite3_step(st.get()) == SQLITE_DONE) return;
-    }
-    log::Error("[Prefs] deleting from {} failed: {}", path_, sqlite3_errmsg(db_));
+        p->second = std::move(value);
+    Commit(std::chrono::milliseconds{0});
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
-    Erase("DELETE FROM prefs WHERE key = ?1", key, true);
+    Write(key, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
     values_.clear();
-    Erase("DELETE FROM prefs", {}, false);
+    pending_.clear();
+    pendingDeleteAll_ = true;
+    Commit(std::chrono::milliseconds{0});
 }
 
-void PreferenceStore::Flush() {
-    if (!db_ || !persistent_) return;
+bool PreferenceStore::Commit(std::chrono::milliseconds wait) {
+    if (PendingWrites() == 0) return true;
+    if (!db_) {
+        // Only the in-memory copy is left: it already holds every write.
+        pending_.clear();
+        pendingDeleteAll_ = false;
+        return true;
+    }
+    sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+    // IMMEDIATE takes the write lock first, so a busy file fails here, before anything is written.
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && pendingDeleteAll_)
+        ok = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && !pending_.empty()) {
+        Statement upsert(db_,
+                         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
+        ok = upsert.ok() && erase.ok();
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+            const std::optional<Value>& value = it->second;
+            Statement& st = value ? upsert : erase;
+            sqlite3_reset(st.get());
+            sqlite3_clear_bindings(st.get());
+            st.BindText(1, it->first);
+            if (value) {
+                sqlite3_bind_int(st.get(), 2, int(value->index()));
+                if (auto* i = std::get_if<int32_t>(&*value)) sqlite3_bind_int(st.get(), 3, *i);
+                if (auto* f = std::get_if<float>(&*value)) sqlite3_bind_double(st.get(), 3, double(*f));
+                if (auto* t = std::get_if<std::string>(&*value)) st.BindText(3, *t);
+            }
+            ok = sqlite3_step(st.get()) == SQLITE_DONE;
+        }
+    }
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db_, 0);
+    if (!ok) {
+        std::string why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!writeFailing_)
+            log::Warn("[Prefs] writing to {} failed ({}); {} settings wait in memory and are retried", path_,
+                      why, PendingWrites());
+        writeFailing_ = true;
+        return false;
+    }
+    if (writeFailing_) log::Info("[Prefs] the {} waiting settings are now in {}", PendingWrites(), path_);
+    writeFailing_ = false;
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    return true;
+}
+
+bool PreferenceStore::WritePending() {
+    return Commit(std::chrono::milliseconds{0});
+}
+
+void PreferenceStore::RetryEachFrame(World& world) {
+    std::weak_ptr<bool> alive = alive_;
+    world.AddHook(World::Phase::PostUpdate, [alive, this] {
+        if (!alive.expired() && PendingWrites() > 0) WritePending();
+    });
+}
+
+bool PreferenceStore::Flush(std::chrono::milliseconds maxWait) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + maxWait;
+    bool written = Commit(maxWait);
+    if (!db_ || !persistent_) return written;
+    auto left = std::max(milliseconds{0}, duration_cast<milliseconds>(deadline - steady_clock::now()));
+    sqlite3_busy_timeout(db_, static_cast<int>(left.count()));
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, 0);
     if (rc != SQLITE_OK) log::Warn("[Prefs] flushing {} failed: {}", path_, sqlite3_errmsg(db_));
+    return written && rc == SQLITE_OK;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::CreateDefault(World&) {

@@ -6,10 +6,18 @@
 // Writes go through to the file at once, each in its own transaction (write-ahead log), so a crash
 // keeps either the old or the new value, never a torn one. Flush() also checkpoints the log into the
 // main file and syncs it. Reads come from an in-memory copy. Main thread only.
+//
+// A write never waits for the file: when another connection holds its write lock (or the write
+// fails otherwise), the value is already in memory, so reads see it, and the write waits in a pending
+// list, the latest value per key. The pending writes go to the file, all in one transaction, at the
+// next write, on every frame (RetryEachFrame) and at Flush, until they are on disk. Only Flush with a
+// wait, and closing the store (up to kCloseWait), wait for the lock.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,6 +36,8 @@ class PreferenceStore {
     // the store lives in memory only (logged). ":memory:" asks for that directly. `clock` (not owned;
     // the system clock when null) stamps the names of damaged files.
     explicit PreferenceStore(std::string path, const IWallClock* clock = nullptr);
+    // How long closing the store waits for another connection's lock to write what is pending.
+    static constexpr std::chrono::milliseconds kCloseWait{1000};
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -42,8 +52,17 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Makes every write so far durable in the main file.
-    void Flush();
+    // Writes what is pending and makes every write so far durable in the main file, waiting at most
+    // `maxWait` for a lock another connection holds (by default not at all). True when everything
+    // is on disk; otherwise the pending writes stay and are retried.
+    bool Flush(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
+    // Tries the pending writes once more, without waiting; true when none is left.
+    bool WritePending();
+    // Calls WritePending after every frame of `world` while writes are pending (for as long as both
+    // live).
+    void RetryEachFrame(World& world);
+    // Keys whose latest write has not reached the file yet (a pending DeleteAll counts as one).
+    size_t PendingWrites() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
 
     // The world's store when the session installed none: in memory only (logged).
     static std::unique_ptr<PreferenceStore> CreateDefault(World& world);
@@ -61,14 +80,19 @@ class PreferenceStore {
     void OpenInMemory();
     void Close();
     void MoveAside();
-    void Write(std::string_view key, const Value& value);
-    void Erase(const char* sql, std::string_view key, bool withKey);
+    void Write(std::string_view key, std::optional<Value> value);
+    bool Commit(std::chrono::milliseconds wait);
 
     std::string path_;
     const IWallClock* clock_ = nullptr;
     sqlite3* db_ = nullptr;
     bool persistent_ = false;
     std::map<std::string, Value, std::less<>> values_;
+    // The latest write per key that is not on disk yet; none: the key was deleted.
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;
+    bool pendingDeleteAll_ = false;  // a DeleteAll waits, before every write in pending_
+    bool writeFailing_ = false;      // the last commit failed (logged once per run of failures)
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zavrik

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
@@ -27,6 +29,33 @@ std::vector<std::string> FilesIn(const std::string& dir) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A second connection to the store's file, as another process would hold it.
+class OtherConnection {
+  public:
+    explicit OtherConnection(const std::string& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    // Takes the file's write lock and keeps it until Release.
+    void Lock() { ASSERT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
+    void Release() { ASSERT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); }
+    // The stored text of `key` as this connection sees it; "<none>" when there is no row.
+    std::string Stored(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string v = "<none>";
+        if (sqlite3_step(st) == SQLITE_ROW) v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
 
 }  // namespace
 
@@ -241,4 +270,70 @@ TEST(PreferenceStore, AWorldUsesTheStoreItWasGivenOrOneInMemory) {
     EXPECT_FALSE(bare.Get<PreferenceStore>().IsPersistent());
     EXPECT_EQ(bare.Get<PreferenceStore>().GetInt("pref_count_play"), 0);
     EXPECT_EQ(PreferenceStore(dir.File("prefs.db")).GetInt("pref_count_play"), 3);
+}
+
+TEST(PreferenceStore, AStoreLockedByAnotherConnectionKeepsEveryWriteAndRetriesItOnALaterFrame) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    PreferenceStore p(file);
+    p.SetInt("USER_SESSION", 1);
+    p.SetString("old", "x");
+    World world;
+    p.RetryEachFrame(world);
+
+    OtherConnection other(file);
+    other.Lock();
+    log::Capture logs;
+    // None of these waits for the lock: they are kept in memory and wait in the pending list.
+    p.SetInt("USER_SESSION", 2);
+    p.SetFloat("GAME_SOUND_VOLUME", 0.5f);
+    p.DeleteKey("old");
+    p.SetInt("USER_SESSION", 3);
+    EXPECT_EQ(p.GetInt("USER_SESSION"), 3);
+    EXPECT_FALSE(p.HasKey("old"));
+    EXPECT_EQ(p.PendingWrites(), 3u) << "the latest write per key";
+    EXPECT_FALSE(p.Flush()) << "a flush without a wait does not wait either";
+    EXPECT_FALSE(p.Flush(std::chrono::milliseconds(50))) << "a bounded wait gives up";
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(p.PendingWrites(), 3u);
+    EXPECT_EQ(other.Stored("USER_SESSION"), "1");
+    EXPECT_EQ(logs.Text().find("retried"), logs.Text().rfind("retried")) << "logged once:\n" << logs.Text();
+
+    // The lock goes: the next frame writes everything, in one transaction.
+    other.Release();
+    world.Step(1.0f / 60);
+    EXPECT_EQ(p.PendingWrites(), 0u);
+    EXPECT_EQ(other.Stored("USER_SESSION"), "3");
+    EXPECT_EQ(other.Stored("old"), "<none>");
+
+    // A DeleteAll that waits is applied before the writes made after it.
+    other.Lock();
+    p.DeleteAll();
+    p.SetInt("after", 9);
+    EXPECT_EQ(p.PendingWrites(), 2u);
+    other.Release();
+    EXPECT_TRUE(p.Flush());
+    PreferenceStore again(file);
+    EXPECT_EQ(again.Count(), 1u);
+    EXPECT_EQ(again.GetInt("after"), 9);
+}
+
+TEST(PreferenceStore, FlushAtQuitWaitsForALockThatIsReleasedInTime) {
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    OtherConnection other(file);
+    {
+        PreferenceStore p(file);
+        other.Lock();
+        p.SetInt("pref_count_play", 4);
+        ASSERT_EQ(p.PendingWrites(), 1u);
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            other.Release();
+        });
+        EXPECT_TRUE(p.Flush(std::chrono::seconds(30)));
+        releaser.join();
+    }
+    PreferenceStore p(file);
+    EXPECT_EQ(p.GetInt("pref_count_play"), 4);
 }
