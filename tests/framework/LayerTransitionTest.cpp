@@ -35,11 +35,12 @@ struct Pair {
 };
 
 // Below: no animation at all, slide, slide kept active while covered, normal, popup, normal without
-// a state machine. On top: no animation, slide, normal, popup.
+// a state machine. On top: no animation, slide, normal, popup, and the message box itself.
 std::vector<Pair> AllPairs() {
     std::vector<Pair> out;
     for (const char* below : {"LMenu", "LSlideA", "LSlideGame", "LReward", "LDialog", "LNoAnim"})
-        for (const char* top : {"LShop", "LSlideB", "LReward", "LDialog"}) out.push_back({below, top});
+        for (const char* top : {"LShop", "LSlideB", "LReward", "LDialog", "LPopup"})
+            out.push_back({below, top});
     return out;
 }
 
@@ -99,7 +100,7 @@ TEST_P(LayerTransitionTest, ClosingAtAnyMomentOfTheOpeningLeavesTheLayerBelowSho
                                   std::to_string(closeFrame) + " frames";
         std::string broken = Check(below, top, topSeen);
         ASSERT_EQ(broken, "") << where << ", at the close";
-        for (int f = 1; f <= 90; ++f) {
+        for (int f = 1; f <= 60; ++f) {  // 1 s: the longest close and reopen take 0.5 s
             world.Step(kFrame);
             broken = Check(below, top, topSeen);
             ASSERT_EQ(broken, "") << where << ", " << f << " frames later";
