@@ -157,3 +157,23 @@ TEST_F(LayerSweepTest, ALayerUncoveredAndCoveredAgainAtAnyMomentEndsAwayAndComes
         }
     }
 }
+
+TEST_F(LayerSweepTest, ACoveredLayerClosedWhileAwayGoesStraightToTheCache) {
+    // Slid away under another layer, then closed from below it (a screen closing a covered one).
+    for (const char* key : {"LSlideA", "LReward"}) {
+        Restart();
+        NimbLayer* covered = controller->ShowLayer(key);
+        StepFor(world, 0.6f);
+        NimbLayer* top = controller->ShowLayer("LSlideB");
+        StepFor(world, 1);
+        ASSERT_FALSE(covered->gameObject()->activeSelf()) << key;
+        log::Capture capture;
+        controller->HideLayer(covered);
+        StepFor(world, 1);
+        EXPECT_TRUE(Cached(controller, covered)) << key;
+        EXPECT_FALSE(capture.Contains("couldn't be started")) << capture.Text();
+        EXPECT_EQ(controller->Layers(Position::Bootom).size(), 1u);
+        EXPECT_TRUE(InputOn(top));
+        EXPECT_NEAR(Seen(top), 1, 1e-4);
+    }
+}
