@@ -1,5 +1,7 @@
 #include "framework/NimbLayer.h"
 
+#include <utility>
+
 #include "framework/NimbDragLayerEvent.h"
 #include "framework/NimbLayerChildOrder.h"
 #include "framework/NimbLayerController.h"
@@ -105,17 +107,20 @@ void NimbLayer::SetGraphicRaycaster(bool isEnable) {
 }
 
 void NimbLayer::OnLayerOpenDone() {
+    if (!Completes(AnimKey::Open)) return;
     SetGraphicRaycaster(true);
     isLayerAnimOpenDone = true;
 }
 
 void NimbLayer::OnLayerCloseDone() {
+    if (!Completes(AnimKey::Close)) return;
     HideLayer();
     if (NimbLayerController* c = NimbLayerController::Instance()) c->CacheLayer(this);
     isLayerAnimOpenDone = false;
 }
 
 void NimbLayer::OnLayerOpenPopupDone() {
+    if (!Completes(AnimKey::OpenPopup)) return;
     SetGraphicRaycaster(true);
     if (Animator* a = anim.Get()) a->SetEnabled(false);
     ResetAfterAnim();
@@ -123,6 +128,7 @@ void NimbLayer::OnLayerOpenPopupDone() {
 }
 
 void NimbLayer::OnLayerPopupCloseDone() {
+    if (!Completes(AnimKey::ClosePopup)) return;
     if (Animator* a = anim.Get()) a->SetEnabled(false);
     HideLayer();
     if (NimbLayerController* c = NimbLayerController::Instance()) c->CacheLayer(this);
@@ -130,12 +136,14 @@ void NimbLayer::OnLayerPopupCloseDone() {
 }
 
 void NimbLayer::OnLayerSlideHideDone() {
+    if (!Completes(AnimKey::Hide)) return;
     if (Animator* a = anim.Get()) a->SetEnabled(false);
     isLayerAnimOpenDone = false;
     if (!isGameLayer) gameObject()->SetActive(false);
 }
 
 void NimbLayer::OnLayerReOpenDone() {
+    if (!Completes(AnimKey::ReOpen)) return;
     if (Animator* a = anim.Get()) a->SetEnabled(false);
     SetGraphicRaycaster(true);
     isLayerAnimOpenDone = true;
@@ -181,39 +189,118 @@ bool NimbLayer::CanAnimate(AnimKey key) {
     return a && a->HasState(AnimKeyName(key));
 }
 
+bool NimbLayer::EndsShown(const AnimStep& step) const {
+    // Before any animation an animated layer waits off screen (parked, or transparent).
+    if (!step.key) return layerAnimType == AnimType::None;
+    return *step.key == AnimKey::Open || *step.key == AnimKey::ReOpen || *step.key == AnimKey::OpenPopup;
+}
+
+void NimbLayer::StopAnimationRoutines() {
+    if (waitRoutine_) StopCoroutine(std::exchange(waitRoutine_, 0));
+    if (resetRoutine_) StopCoroutine(std::exchange(resetRoutine_, 0));
+}
+
+void NimbLayer::ResetAnimation() {
+    StopAnimationRoutines();
+    waiting_.reset();
+    playing_ = {};
+}
+
+bool NimbLayer::Completes(AnimKey key) {
+    if (playing_.key && *playing_.key != key) return false;  // the end of a clip asked for earlier
+    playing_.done = true;
+    // A newer request still waits for its trigger: it decides where the layer goes.
+    return !waiting_;
+}
+
+void NimbLayer::Complete(AnimKey key) {
+    switch (key) {
+        case AnimKey::Open:
+            OnLayerOpenDone();
+            break;
+        case AnimKey::Close:
+            OnLayerCloseDone();
+            break;
+        case AnimKey::OpenPopup:
+            OnLayerOpenPopupDone();
+            break;
+        case AnimKey::ClosePopup:
+            OnLayerPopupCloseDone();
+            break;
+        case AnimKey::Hide:
+            OnLayerSlideHideDone();
+            break;
+        case AnimKey::ReOpen:
+            OnLayerReOpenDone();
+            break;
+    }
+}
+
+void NimbLayer::TakeUp() {
+    if (!playing_.key) {  // the authored pose, on screen
+        if (Animator* a = anim.Get()) a->SetEnabled(false);
+        SetGraphicRaycaster(true);
+        isLayerAnimOpenDone = true;
+    } else if (playing_.done) {
+        Complete(*playing_.key);
+    } else {
+        // Still on its way; its own clip finishes it.
+        isLayerAnimOpenDone = false;
+        SetGraphicRaycaster(false);
+    }
+}
+
 void NimbLayer::PlayAnimation(AnimKey key) {
     if ((key == AnimKey::Hide || key == AnimKey::ReOpen) && layerAnimType == AnimType::Popup) {
         isLayerAnimOpenDone = true;  // popups neither hide nor reopen
         return;
     }
+    // The newest request wins. One still waiting for its trigger never began: the layer is where
+    // the animation before it (`playing_`) left it, or on its way there.
+    StopAnimationRoutines();
+    waiting_.reset();
+    const bool closing = key == AnimKey::Close || key == AnimKey::ClosePopup;
+    const bool showing = !closing && key != AnimKey::Hide;
     if (!CanAnimate(key)) {
+        playing_ = {key, true};
         isLayerAnimOpenDone = true;
         // Nothing would ever finish a close: finish it now so the layer is cached, not left on screen.
-        if (key == AnimKey::Close)
-            OnLayerCloseDone();
-        else if (key == AnimKey::ClosePopup)
-            OnLayerPopupCloseDone();
+        if (closing) Complete(key);
+        return;
+    }
+    if (showing && EndsShown(playing_)) {
+        TakeUp();  // back where it is, or where it is going
+        return;
+    }
+    if (key == AnimKey::Hide && !EndsShown(playing_)) {
+        if (playing_.key == AnimKey::Hide) {
+            TakeUp();
+        } else {
+            playing_ = {key, false};
+            Complete(key);  // already away
+        }
+        return;
+    }
+    if (closing && !(EndsShown(playing_) && playing_.done)) {
+        playing_ = {key, false};
+        Complete(key);  // not fully open: the close clip would start from the open pose
         return;
     }
     isLayerAnimOpenDone = false;
     anim->SetEnabled(true);
     SetGraphicRaycaster(false);
-    switch (layerAnimType) {
-        case AnimType::None:
-        case AnimType::Normal:
-            if (key == AnimKey::Hide || key == AnimKey::ReOpen)
-                StartCoroutine(DelaytoRunAnim(key));
-            else
-                SetTrigger(key);
-            break;
-        case AnimType::Slide:
-            StartCoroutine(DelaytoRunAnim(key));
-            break;
-        case AnimType::Popup:
-            SetTrigger(key);
-            if (key == AnimKey::OpenPopup) StartCoroutine(DelayToResetAfterAnim());
-            break;
+    const bool delayed =
+        layerAnimType == AnimType::Slide ||
+        (layerAnimType != AnimType::Popup && (key == AnimKey::Hide || key == AnimKey::ReOpen));
+    if (delayed) {
+        waiting_ = key;
+        waitRoutine_ = StartCoroutine(DelaytoRunAnim(key));
+        return;
     }
+    playing_ = {key, false};
+    SetTrigger(key);
+    if (layerAnimType == AnimType::Popup && key == AnimKey::OpenPopup)
+        resetRoutine_ = StartCoroutine(DelayToResetAfterAnim());
 }
 
 void NimbLayer::SetTrigger(AnimKey key) {
@@ -222,11 +309,15 @@ void NimbLayer::SetTrigger(AnimKey key) {
 
 Routine NimbLayer::DelaytoRunAnim(AnimKey key) {
     co_await WaitSecondsRealtime(0.2f);
+    waitRoutine_ = 0;
+    waiting_.reset();
+    playing_ = {key, false};
     SetTrigger(key);
 }
 
 Routine NimbLayer::DelayToResetAfterAnim() {
     co_await WaitSecondsRealtime(0.5f);
+    resetRoutine_ = 0;
     GameObject* content = gContentAll.Get();
     if (!content || layerAnimType == AnimType::Slide) co_return;
     auto* g = content->GetComponent<CanvasGroup>();

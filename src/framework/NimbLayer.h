@@ -15,9 +15,20 @@
 //   DestroyLayer     just before the object is destroyed
 // Animated layers finish opening and closing in the completion operations (OnLayerOpenDone, ...),
 // which the shared animation clips call by name at their ends.
+//
+// A layer may be asked for a new animation at any moment of the last one (closed while it opens,
+// uncovered while it slides away). The rules that keep it on screen or off it:
+//   - The newest request wins: a delayed trigger still waiting and the popup's safety reset are
+//     stopped, and a completion from a clip that was asked for earlier is ignored.
+//   - A request whose delayed trigger never fired never happened: a new request back to where the
+//     layer still is takes up the animation before it again (uncovered before it began to slide away).
+//   - A close of a layer that is not fully open finishes at once: the close clip starts from the open
+//     pose and would throw the layer back into full view.
+//   - A slide-away of a layer that is already away (parked, or never shown) finishes at once.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,6 +111,8 @@ class NimbLayer : public Behaviour, public IAnimationEventReceiver {
     // Parks the content for the next opening (see HideAllLayer).
     void ResetPosition();
     void PlayAnimation(AnimKey key);
+    // Forgets the animation in progress; the controller calls it when it puts the layer away.
+    void ResetAnimation();
 
     // Animation events name the completion operations.
     void OnAnimationEvent(const std::string& function) override;
@@ -125,12 +138,34 @@ class NimbLayer : public Behaviour, public IAnimationEventReceiver {
     void SetGraphicRaycaster(bool isEnable);
 
   private:
+    // An animation that was asked for: its key (none: the authored pose, never animated) and
+    // whether its clip has reached its completion operation.
+    struct AnimStep {
+        std::optional<AnimKey> key;
+        bool done = true;
+    };
+
     void ResetAfterAnim();
     Routine DelaytoRunAnim(AnimKey key);
     Routine DelayToResetAfterAnim();
     void SetTrigger(AnimKey key);
     // Whether the state machine can play `key` (it exists and holds that clip).
     bool CanAnimate(AnimKey key);
+    // Whether the layer ends on screen after `step`.
+    bool EndsShown(const AnimStep& step) const;
+    // Stops the delayed trigger and the safety reset.
+    void StopAnimationRoutines();
+    // Called first by every completion operation: whether its effect applies now.
+    bool Completes(AnimKey key);
+    // Runs the completion operation of `key` (a step that finishes at once).
+    void Complete(AnimKey key);
+    // Applies the end of `playing_` again (it is taken up after a request that never began).
+    void TakeUp();
+
+    AnimStep playing_;                // the last animation whose clip began (or finished at once)
+    std::optional<AnimKey> waiting_;  // a request whose delayed trigger has not fired
+    uint64_t waitRoutine_ = 0;        // DelaytoRunAnim of `waiting_`
+    uint64_t resetRoutine_ = 0;       // DelayToResetAfterAnim
 };
 
 }  // namespace zavrik

@@ -302,6 +302,7 @@ void NimbLayerController::CacheLayer(NimbLayer* layer) {
         StartUnloadAssets();
         return;
     }
+    layer->ResetAnimation();
     layer->gameObject()->SetActive(false);
     auto* list = CacheList(layer->layerKey, true);
     // A layer is cached once, however many paths finish its close.

@@ -27,6 +27,45 @@ TEST_F(TweenTest, EasesStartAtZeroAndEndAtOne) {
     EXPECT_GT(ApplyEase(Ease::OutBack, 0.8f), 1);
 }
 
+TEST(Eases, EveryEaseMatchesItsFormulaAtAQuarterAHalfAndThreeQuarters) {
+    // Values from the usual easing formulas (easings.net; back eases with overshoot 1.70158,
+    // InOutBack with 1.70158 * 1.525); Punch is this engine's own arch that leans back.
+    struct Case {
+        Ease ease;
+        const char* name;
+        float at[3];  // t = 0.25, 0.5, 0.75
+    };
+    const Case cases[] = {
+        {Ease::Linear, "Linear", {0.250000f, 0.500000f, 0.750000f}},
+        {Ease::InSine, "InSine", {0.076120f, 0.292893f, 0.617317f}},
+        {Ease::OutSine, "OutSine", {0.382683f, 0.707107f, 0.923880f}},
+        {Ease::InOutSine, "InOutSine", {0.146447f, 0.500000f, 0.853553f}},
+        {Ease::InQuad, "InQuad", {0.062500f, 0.250000f, 0.562500f}},
+        {Ease::OutQuad, "OutQuad", {0.437500f, 0.750000f, 0.937500f}},
+        {Ease::InOutQuad, "InOutQuad", {0.125000f, 0.500000f, 0.875000f}},
+        {Ease::InCubic, "InCubic", {0.015625f, 0.125000f, 0.421875f}},
+        {Ease::OutCubic, "OutCubic", {0.578125f, 0.875000f, 0.984375f}},
+        {Ease::InOutCubic, "InOutCubic", {0.062500f, 0.500000f, 0.937500f}},
+        {Ease::InBack, "InBack", {-0.064137f, -0.087698f, 0.182590f}},
+        {Ease::OutBack, "OutBack", {0.817410f, 1.087697f, 1.064137f}},
+        {Ease::InOutBack, "InOutBack", {-0.099682f, 0.500000f, 1.099682f}},
+        {Ease::InExpo, "InExpo", {0.005524f, 0.031250f, 0.176777f}},
+        {Ease::OutExpo, "OutExpo", {0.823223f, 0.968750f, 0.994476f}},
+        {Ease::InOutExpo, "InOutExpo", {0.015625f, 0.500000f, 0.984375f}},
+        {Ease::OutBounce, "OutBounce", {0.472656f, 0.765625f, 0.972656f}},
+        {Ease::OutElastic, "OutElastic", {0.911612f, 1.015625f, 1.005524f}},
+        {Ease::Punch, "Punch", {0.773398f, 0.937500f, 0.552427f}},
+    };
+    std::vector<bool> covered(size_t(Ease::Punch) + 1, false);
+    for (const Case& c : cases) {
+        covered[size_t(c.ease)] = true;
+        const float t[3] = {0.25f, 0.5f, 0.75f};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(ApplyEase(c.ease, t[i]), c.at[i], 2e-5) << c.name << " at " << t[i];
+    }
+    for (size_t e = 0; e < covered.size(); ++e) EXPECT_TRUE(covered[e]) << "ease " << e << " has no row";
+}
+
 TEST_F(TweenTest, MoveWithDelayAndCompletion) {
     int done = 0;
     world.tweens().Move(obj, {10, 0, 0}, 1.0f).SetDelay(0.5f).SetOnComplete([&] { ++done; });

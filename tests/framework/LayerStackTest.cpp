@@ -1,6 +1,7 @@
 #include "FrameworkFixture.h"
 #include "framework/NimbDragLayerEvent.h"
 #include "framework/NimbLoading.h"
+#include "services/NimbDebug.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -184,7 +185,8 @@ TEST_F(LayerStackTest, BadTemplatesAreReportedAndTheGameGoesOn) {
         log::Capture capture;
         EXPECT_EQ(controller->ShowLayer(c.key), nullptr) << c.key;
         EXPECT_TRUE(capture.Contains(c.detail)) << capture.Text();
-        if (std::string(c.key) != "LBindFail") {
+        // The developer line exists only where developer diagnostics are compiled in.
+        if (std::string(c.key) != "LBindFail" && NimbDebug::Enabled()) {
             EXPECT_TRUE(capture.Contains(std::string(c.key) + " Layer not found from local"))
                 << capture.Text();
         }
@@ -375,8 +377,12 @@ TEST_F(LayerStackTest, StartUpPreparesReadyLayersShowsTheFirstOneAndChecksTheScr
     {
         log::Capture capture;
         world.Step(kFrame);  // the controller starts
-        EXPECT_TRUE(capture.Contains("LNothing Layer not found from local"));
+        EXPECT_TRUE(capture.Contains("UI/Layers/LNothing: not found")) << capture.Text();
+        if (NimbDebug::Enabled()) {
+            EXPECT_TRUE(capture.Contains("LNothing Layer not found from local"));
+        }
     }
+    EXPECT_EQ(c->GetLayerCache("LNothing"), nullptr) << "a missing ready layer is skipped";
     EXPECT_EQ(TakeLog(), (Log{"LShop:StartLayer", "LMenu:StartLayer", "LMenu:ShowLayer", "LMenu:EnableLayer",
                               "LMenu:FirstLoadLayer"}))
         << "a ready layer is started but not shown";

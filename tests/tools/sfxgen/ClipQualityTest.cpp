@@ -19,9 +19,9 @@ namespace {
 
 // Every clip the game asks for by name.
 const std::vector<std::string> kEffects = {
-    "sfx_buttonclick",    "sfx_reward",  "sfx_win",         "sfx_lose",
-    "sfx_dino",           "sfx_dinoup",  "sfx_attackenemy", "sfx_attackme",
-    "sfx_explosion_boom", "sfx_coinEat", "sfx_coinCollect", "sfx_spining",
+    "sfx_buttonclick", "sfx_reward",      "sfx_win",      "sfx_lose",           "sfx_dino",
+    "sfx_dinoup",      "sfx_attackenemy", "sfx_attackme", "sfx_explosion_boom", "sfx_coinEat",
+    "sfx_coinCollect", "sfx_spining",     "done",         "buttonclick_1",
 };
 const std::vector<std::string> kLoops = {"bgm_menu", "bgm_gameplay"};
 
