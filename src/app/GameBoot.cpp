@@ -49,6 +49,7 @@ bool BootGame(World& world, std::string& error) {
     services->AddComponent<PreferenceFlush>();
     auto* db = services->AddComponent<DatabaseController>();
     db->SetGamePlayData(&table);
+    db->SetWriteInBackground(true);
     db->SetClearPreferences([&world] { world.Get<PreferenceStore>().DeleteAll(); });
     services->AddComponent<AssetStaticController>()->LoadShipped(world.resources());
     // Sound and music, and the toasts (which also carry the disk-full warning).

@@ -107,8 +107,31 @@ void DatabaseController::Start() {
     if (!duplicate_ && !loaded_) Load();
 }
 
+void DatabaseController::Update() {
+    if (background_) ReportBackgroundFailures();
+}
+
 void DatabaseController::OnDestroy() {
+    FlushSaves();
     if (!duplicate_) world().Withdraw(this);
+}
+
+void DatabaseController::SetWriteInBackground(bool on) {
+    if (!on) FlushSaves();
+    if (on && !background_) background_ = std::make_unique<ProfileWriter>();
+    if (!on) background_.reset();
+}
+
+bool DatabaseController::FlushSaves() {
+    if (!background_) return true;
+    bool ok = background_->Flush();
+    ReportBackgroundFailures();
+    return ok;
+}
+
+void DatabaseController::ReportBackgroundFailures() {
+    for (const ProfileWriter::Failure& f : background_->TakeFailures())
+        FileHelper::ReportWriteFailure(std::filesystem::path(f.path).filename().string(), f.error);
 }
 
 // ---- life cycle ----
@@ -211,6 +234,11 @@ bool DatabaseController::SaveUser() {
     }
     try {
         UserDataJson::Write(_user, writer_);
+        if (background_) {
+            // Serialised here, written by the writer's thread: the frame does not wait on the disk.
+            background_->Submit(FileHelper::GetPath(kUserFileName), std::string(writer_.Text()));
+            return true;
+        }
         return FileHelper::WriteTextToFile(kUserFileName, writer_.Text());
     } catch (const std::exception& e) {
         log::Error("[DatabaseController] saving the profile failed: {}", e.what());
@@ -222,15 +250,18 @@ void DatabaseController::OnApplicationPause(bool paused) {
     if (!paused) return;
     UpdateLogoutTime();
     SaveUser();
+    FlushSaves();  // the system may stop a process in the background at any moment
 }
 
 void DatabaseController::OnApplicationQuit() {
     UpdateLogoutTime();
     SaveUser();
+    FlushSaves();
 }
 
 void DatabaseController::OnDisable() {
     SaveUser();
+    FlushSaves();
 }
 
 void DatabaseController::UpdateLogoutTime() {
@@ -242,6 +273,7 @@ void DatabaseController::UpdateSigninTime() {
 }
 
 void DatabaseController::ResetData() {
+    FlushSaves();  // a save still in flight must not land after the reset
     FileHelper::WriteTextToFile(kUserFileName, "");
     FileHelper::WriteTextToFile(kDailyQuestFileName, "");
     savingStopped_ = true;

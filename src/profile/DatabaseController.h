@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "profile/BlindBoxCount.h"
+#include "profile/ProfileWriter.h"
 #include "profile/RankData.h"
 #include "profile/UserData.h"
 #include "services/JsonTextWriter.h"
@@ -84,8 +86,15 @@ class DatabaseController : public Behaviour {
     // Gives the profile one quest record per quest of `data` (stamped yesterday 00:00:00, so all are
     // claimable) unless it already has as many as `data` lists. Not saved here.
     void InitCheckData(const GamePlayData& data);
-    // Writes the profile. Errors are logged and swallowed; returns whether the text is on disk.
+    // Writes the profile. Errors are logged and swallowed (a full disk shows its toast). Returns
+    // whether the text is on disk, or, when writing in the background, handed to the writer.
     bool SaveUser();
+    // Saves go to one background writer from now on (the game does this; tests may), so a burst of
+    // saves never waits on the disk in a frame; pause, quit and disable wait for it.
+    void SetWriteInBackground(bool on);
+    // Waits until every save handed to the background writer is on disk; true when they all were
+    // written (also true when writing in the foreground).
+    bool FlushSaves();
     // The app goes to the background (`paused` true: stamps lastSignout and saves) or comes back.
     void OnApplicationPause(bool paused) override;
     // Stamps lastSignout and saves.
@@ -168,6 +177,7 @@ class DatabaseController : public Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -178,6 +188,7 @@ class DatabaseController : public Behaviour {
     void RepairLists();
     QuestInfo& Counter(int32_t id, bool& created);
     void NotifyGoldChanged();
+    void ReportBackgroundFailures();
     void SetCollectionNoSave(int32_t id);
     void UpdateLevelNoSave(UserSkin& skin, int32_t level);
     Random& DefaultRandom();
@@ -189,6 +200,7 @@ class DatabaseController : public Behaviour {
     std::function<void()> clearPreferences_;
     Random* random_ = nullptr;
     JsonTextWriter writer_;
+    std::unique_ptr<ProfileWriter> background_;
     bool loaded_ = false;
     bool duplicate_ = false;
     bool savingStopped_ = false;

@@ -112,6 +112,12 @@ bool FileHelper::WriteTextToFile(std::string_view fileName, std::string_view new
     return false;
 }
 
+void FileHelper::ReportWriteFailure(std::string_view fileName, const std::string& error) {
+    log::Error("[FileHelper] writing {} failed: {}", fileName, error);
+    RemoveStaleTempFiles();
+    ShowErrorDiskFull(error);
+}
+
 int FileHelper::RemoveStaleTempFiles() {
     namespace fs = std::filesystem;
     const int64_t self = ::getpid();

@@ -31,6 +31,10 @@ class FileHelper {
     // Never throws; an error whose text says the disk is full shows the disk-full toast.
     // Returns true when the new text is on disk.
     static bool WriteTextToFile(std::string_view fileName, std::string_view newData);
+    // What a failed write of `fileName` leads to, for writes made elsewhere (a background writer):
+    // the log line, the sweep of leftover temporary files and, when the disk is full, the toast.
+    // Main thread.
+    static void ReportWriteFailure(std::string_view fileName, const std::string& error);
     static bool CheckFileExists(std::string_view fileName);
     // Removes the temporary files that interrupted writes (a process killed mid-write) left in the
     // data folder: those of a process that is gone, of this process (its writes never outlive the

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -498,6 +499,57 @@ TEST_F(StoreTest, AFailedSaveIsSwallowedAndTheNextOneTriesAgain) {
     std::filesystem::create_directories(dir.path);
     EXPECT_TRUE(s.SaveUser());
     EXPECT_EQ(Saved().gold, 12);
+}
+
+// The game's store writes in the background: a gold rain of coin pickups in one frame does not wait
+// on the disk once per coin, and the balance is on disk once the app goes to the background.
+TEST_F(StoreTest, BackgroundSavesCoalesceAndPauseMakesThemDurable) {
+    DatabaseController& s = Start();
+    s.SetWriteInBackground(true);
+    for (int coin = 0; coin < 300; ++coin) s.UpdateGold(1);
+    EXPECT_EQ(user().gold, 300);
+    s.OnApplicationPause(true);
+    EXPECT_EQ(Saved().gold, 300) << "the pause waits for the writer";
+    s.UpdateGold(5);
+    Stop();  // quit: the last save is written before the store goes
+    ProfileReadResult r = UserDataJson::Read(files::ReadAll(UserFile()).value_or(""));
+    ASSERT_TRUE(r.user);
+    EXPECT_EQ(r.user->gold, 305);
+}
+
+TEST_F(StoreTest, ABackgroundSaveOnAFullDiskShowsTheToastAndKeepsTheOldFile) {
+    // A real full disk: a 64 KiB tmpfs (needs root; skipped elsewhere).
+    std::string mnt = dir.File("small");
+    fs::create_directories(mnt);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mnt + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { std::system(("umount " + at).c_str()); }
+    } unmount{mnt};
+    ASSERT_EQ(files::WriteAtomic(mnt + "/user.dino", R"({"gold":9,"rank":12})"), "");
+    Stop();
+    world = std::make_unique<World>(1);
+    world->Provide<IWallClock>(&clock);
+    FileHelper::SetDataFolder(mnt);
+    ToastRecorder toasts;
+    store = world->CreateObject("DatabaseController")->AddComponent<DatabaseController>();
+    store->SetRandom(&random);
+    store->Load();
+    store->SetWriteInBackground(true);
+    {  // The disk fills up.
+        std::ofstream filler(mnt + "/filler", std::ios::binary);
+        std::string block(512, 'f');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+    store->UpdateGold(1);
+    EXPECT_FALSE(store->FlushSaves());
+    EXPECT_EQ(toasts.shown, std::vector<std::string>{"Disk full. Please check!"});
+    EXPECT_NE(files::ReadAll(mnt + "/user.dino").value_or("").find("\"gold\":9"), std::string::npos)
+        << "the old profile is whole";
+    store->SetWriteInBackground(false);
+    Stop();
 }
 
 TEST_F(StoreTest, OneStorePerProcessAndNoSaveBeforeItHasLoaded) {
