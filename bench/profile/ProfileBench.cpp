@@ -119,10 +119,10 @@ BENCHMARK(BM_SerializeLargeProfileFractional)->Unit(benchmark::kMicrosecond);
 void BM_SaveUserLargeProfile(benchmark::State& state) {
     std::string folder = SaveFolder();
     std::filesystem::remove_all(folder);
-    FileHelper::SetDataFolder(folder);
-    state.SetLabel(FolderLabel(folder));
     {
         World world;
+        FileHelper::SetDataFolder(folder);
+        state.SetLabel(FolderLabel(folder));
         auto* store = world.CreateObject("DatabaseController")->AddComponent<DatabaseController>();
         store->SetDeviceCountrySource([] { return std::string("DE"); });
         store->Load();
@@ -135,6 +135,31 @@ void BM_SaveUserLargeProfile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveUserLargeProfile)->Unit(benchmark::kMicrosecond);
+
+// What the frame pays for the same save in the game, where the store writes in the background:
+// serialising and handing the text over (the writer coalesces what arrives while it writes).
+void BM_SaveUserLargeProfileInBackground(benchmark::State& state) {
+    std::string folder = SaveFolder();
+    std::filesystem::remove_all(folder);
+    {
+        World world;
+        FileHelper::SetDataFolder(folder);
+        state.SetLabel(FolderLabel(folder));
+        auto* store = world.CreateObject("DatabaseController")->AddComponent<DatabaseController>();
+        store->SetDeviceCountrySource([] { return std::string("DE"); });
+        store->Load();
+        store->_user = LargeProfile();
+        store->SetWriteInBackground(true);
+        for (auto _ : state) {
+            if (!store->SaveUser()) state.SkipWithError("save failed");
+        }
+        // After the timed loop: what was handed over reaches the disk.
+        if (!store->FlushSaves()) state.SkipWithError("a background save failed");
+        store->SetEnabled(false);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveUserLargeProfileInBackground)->Unit(benchmark::kMicrosecond);
 
 // The floor under that save: the same number of bytes through the bare system calls of a durable
 // replace (temporary file, write, fsync, rename, fsync of the folder), in the same folder.
