@@ -1,0 +1,75 @@
+// Allocations per frame of the scene the allocation test holds to zero, one path at a time and all
+// together ("allocs/frame" in the output), beside the time a frame takes.
+#include "test_support/CountingAllocator.h"  // the one file of this executable that includes it
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/AppContent.h"
+#include "app/GameBoot.h"
+#include "app/Views.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "services/FileHelper.h"
+#include "test_support/BusyScene.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+using zavrik::testing::AllocationCount;
+using zavrik::testing::BusyScene;
+
+namespace {
+
+void Report(benchmark::State& state, uint64_t allocations) {
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+}
+
+// One frame of the scene with the parts in range(0); 25 of everything.
+void BM_SteadyFrame(benchmark::State& state) {
+    BusyScene scene(unsigned(state.range(0)));
+    for (int i = 0; i < 10; ++i) scene.Step();
+    const uint64_t start = AllocationCount();
+    for (auto _ : state) scene.Step();
+    Report(state, AllocationCount() - start);
+}
+BENCHMARK(BM_SteadyFrame)
+    ->ArgName("parts")
+    ->Arg(BusyScene::kPool)
+    ->Arg(BusyScene::kToggles)
+    ->Arg(BusyScene::kContacts)
+    ->Arg(BusyScene::kDraw)
+    ->Arg(BusyScene::kMotion)
+    ->Arg(BusyScene::kAll)
+    ->Unit(benchmark::kMicrosecond);
+
+// The title view's draw list: built and sorted.
+void BM_TitleViewDraw(benchmark::State& state) {
+    TempDir dir;
+    FileHelper::SetDataFolder(dir.path);
+    HeadlessRenderer renderer;
+    World world(3);
+    world.platform().renderer = &renderer;
+    world.camera().screenSize = renderer.ScreenSize();
+    std::string error;
+    if (!BootGame(world, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    AppContent content;
+    content.Load(&renderer);
+    world.CreateObject("Title")->AddComponent<TitleView>(content);
+    world.Step(1.0f / 60);
+    DrawList list;
+    auto frame = [&] {
+        list.Clear();
+        world.BuildDrawList(list);
+        list.Sort();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    const uint64_t start = AllocationCount();
+    for (auto _ : state) frame();
+    Report(state, AllocationCount() - start);
+}
+BENCHMARK(BM_TitleViewDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
