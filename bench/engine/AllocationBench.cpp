@@ -39,6 +39,7 @@ BENCHMARK(BM_SteadyFrame)
     ->Arg(BusyScene::kContacts)
     ->Arg(BusyScene::kDraw)
     ->Arg(BusyScene::kMotion)
+    ->Arg(BusyScene::kDestroy)
     ->Arg(BusyScene::kAll)
     ->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kWarmUp = 10;
 constexpr int kFrames = 120;
+static_assert(kWarmUp + kFrames <= BusyScene::kDestroyFrames);
 
 template <typename T>
 void Keep(T& value) {
@@ -63,6 +65,10 @@ struct PartCase {
     unsigned parts;
 };
 
+void PrintTo(const PartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SteadyFrames : public ::testing::TestWithParam<PartCase> {};
 
 TEST_P(SteadyFrames, AllocateNothingAfterWarmingUp) {
@@ -91,20 +97,22 @@ TEST_P(SteadyFrames, AllocateNothingAfterWarmingUp) {
         EXPECT_EQ(scene.list.texts.size(), 6u);
         EXPECT_EQ(scene.list.commands.size(), 6u * 13);
     }
+    if (parts & BusyScene::kDestroy) {
+        EXPECT_EQ(after.destroys - before.destroys, kFrames * 3);  // an object, its child, a component
+    }
     if (parts & BusyScene::kMotion) {
         EXPECT_GT(after.routineSteps - before.routineSteps, kFrames);
         EXPECT_EQ(after.tweenSteps - before.tweenSteps, kFrames * 25);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SteadyFrames,
-                         ::testing::Values(PartCase{"Pool", BusyScene::kPool},
-                                           PartCase{"Toggles", BusyScene::kToggles},
-                                           PartCase{"Contacts", BusyScene::kContacts},
-                                           PartCase{"DrawList", BusyScene::kDraw},
-                                           PartCase{"RoutinesAndTweens", BusyScene::kMotion},
-                                           PartCase{"Everything", BusyScene::kAll}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SteadyFrames,
+    ::testing::Values(PartCase{"Pool", BusyScene::kPool}, PartCase{"Toggles", BusyScene::kToggles},
+                      PartCase{"Contacts", BusyScene::kContacts}, PartCase{"DrawList", BusyScene::kDraw},
+                      PartCase{"RoutinesAndTweens", BusyScene::kMotion},
+                      PartCase{"Destroying", BusyScene::kDestroy}, PartCase{"Everything", BusyScene::kAll}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The title view draws its field, dinosaurs and name every frame without building anything anew.
 TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {

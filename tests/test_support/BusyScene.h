@@ -2,7 +2,8 @@
 // A small scene that does every frame what a battle does every frame: pooled objects borrowed and
 // given back, objects switched on and off (with OnEnable/OnDisable hooks, one of which switches
 // another object from inside its hook), sensor contacts beginning (bodies moved in and out of each
-// other), a draw list built and sorted, routines and tweens running. Each part can be built alone,
+// other), a draw list built and sorted, routines and tweens running, objects and components made in
+// advance destroyed. Each part can be built alone,
 // so a figure can be told apart per path. Shared by the allocation test and the engine benchmark.
 
 #include <string>
@@ -16,7 +17,7 @@
 namespace zavrik::testing {
 
 struct BusyCounts {
-    int enables = 0, disables = 0, triggers = 0, borrows = 0, routineSteps = 0, tweenSteps = 0;
+    int enables = 0, disables = 0, triggers = 0, borrows = 0, routineSteps = 0, tweenSteps = 0, destroys = 0;
 };
 
 // Counts its hooks into the scene's tally.
@@ -34,6 +35,9 @@ class Tracker : public Behaviour {
     }
     void OnDisable() override {
         if (counts) ++counts->disables;
+    }
+    void OnDestroy() override {
+        if (counts) ++counts->destroys;
     }
 };
 
@@ -86,10 +90,21 @@ class Walker : public Behaviour {
 
 class BusyScene {
   public:
-    enum Part : unsigned { kPool = 1, kToggles = 2, kContacts = 4, kDraw = 8, kMotion = 16, kAll = 31 };
+    enum Part : unsigned {
+        kPool = 1,
+        kToggles = 2,
+        kContacts = 4,
+        kDraw = 8,
+        kMotion = 16,
+        kDestroy = 32,
+        kAll = 63,
+    };
+    // Frames for which there is something to destroy.
+    static constexpr int kDestroyFrames = 200;
 
     // `n` of each: pooled copies lent per frame, switched objects, moving colliders, painters, walkers.
     explicit BusyScene(unsigned parts = kAll, int n = 25) : n_(n) {
+        if (parts & kDestroy) BuildDebris();
         if (parts & kPool) BuildPool();
         if (parts & kToggles) BuildToggles();
         if (parts & kContacts) BuildContacts();
@@ -117,6 +132,13 @@ class BusyScene {
             }
         }
         for (GameObject* g : switched_) g->SetActive(!g->activeSelf());
+        // An object (with a child) and a component of another go at the end of the frame.
+        if (debris_.size() >= 2) {
+            GameObject::Destroy(debris_.back());
+            debris_.pop_back();
+            GameObject::Destroy(debris_.back()->GetComponent<Tracker>());
+            debris_.pop_back();
+        }
         // Each mover jumps between its two posts: it leaves one and starts touching the other.
         for (size_t i = 0; i < movers_.size(); ++i)
             movers_[i]->transform().SetPosition({float(i) * 10, 0, frame_ % 2 ? 3.0f : -3.0f});
@@ -192,6 +214,15 @@ class BusyScene {
         });
     }
 
+    void BuildDebris() {
+        for (int i = 0; i < 2 * kDestroyFrames; ++i) {
+            GameObject* g = world.CreateObject("Debris");
+            Track(g);
+            Track(world.CreateObject("Smoke", g));
+            debris_.push_back(g);
+        }
+    }
+
     void BuildMotion() {
         for (int i = 0; i < n_; ++i) {
             GameObject* g = world.CreateObject("Walker");
@@ -212,6 +243,7 @@ class BusyScene {
     std::vector<GameObject*> lent_;
     std::vector<GameObject*> switched_;
     std::vector<GameObject*> movers_;
+    std::vector<GameObject*> debris_;
 };
 
 }  // namespace zavrik::testing
