@@ -286,3 +286,22 @@ TEST_F(LifecycleTest, ActivationHooksMaySwitchOtherObjects) {
                          "a.OnEnable", "l.OnEnable"}));
     EXPECT_FALSE(b->activeInHierarchy());
 }
+
+TEST_F(LifecycleTest, DestructionRunsOnDestroyDeepestFirstAndSiblingsInOrder) {
+    GameObject* root = world.CreateObject("root");
+    root->AddComponent<Probe>("r");
+    GameObject* a = world.CreateObject("a", root);
+    a->AddComponent<Probe>("a");
+    world.CreateObject("a1", a)->AddComponent<Probe>("a1");
+    world.CreateObject("a2", a)->AddComponent<Probe>("a2");
+    GameObject* b = world.CreateObject("b", root);
+    b->AddComponent<Probe>("b1");
+    b->AddComponent<Probe>("b2");
+    Step();
+    Take();
+    GameObject::Destroy(root);
+    Step();
+    EXPECT_EQ(Take(), (V{"r.OnDisable", "a.OnDisable", "a1.OnDisable", "a2.OnDisable", "b1.OnDisable",
+                         "b2.OnDisable", "a1.OnDestroy", "a2.OnDestroy", "a.OnDestroy", "b1.OnDestroy",
+                         "b2.OnDestroy", "r.OnDestroy"}));
+}
