@@ -90,9 +90,9 @@ TEST_P(SteadyFrames, AllocateNothingAfterWarmingUp) {
         EXPECT_GE(after.enables - before.enables, kFrames * 25);
         EXPECT_GE(after.disables - before.disables, kFrames * 25);
     }
-    if (parts & BusyScene::kContacts) {
-        EXPECT_EQ(after.triggers - before.triggers, kFrames * 25 * 2);
-    }
+    // Every lent copy touches the player, every mover a post: both sides hear of each contact.
+    const int contacts = (parts & BusyScene::kPool ? 25 : 0) + (parts & BusyScene::kContacts ? 25 : 0);
+    EXPECT_EQ(after.triggers - before.triggers, kFrames * contacts * 2);
     if (parts & BusyScene::kDraw) {
         EXPECT_EQ(scene.list.texts.size(), 6u);
         EXPECT_EQ(scene.list.commands.size(), 6u * 13);

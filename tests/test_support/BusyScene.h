@@ -6,6 +6,7 @@
 // advance destroyed. Each part can be built alone,
 // so a figure can be told apart per path. Shared by the allocation test and the engine benchmark.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -125,9 +126,13 @@ class BusyScene {
         if (pool_) {
             for (GameObject* g : lent_) pool_->GiveBackObject(g);
             lent_.clear();
+            // Around the player, each just touching it and none another.
             for (int i = 0; i < n_; ++i) {
-                if (auto* item = pool_->BorrowObject<NimbObjectPoolItem>(field_))
+                if (auto* item = pool_->BorrowObject<NimbObjectPoolItem>(field_)) {
+                    float a = 2 * kPi * float(i) / float(n_);
+                    item->gameObject()->transform().SetPosition({0.7f * std::cos(a), 0, 0.7f * std::sin(a)});
                     lent_.push_back(item->gameObject());
+                }
                 ++counts.borrows;
             }
         }
@@ -150,15 +155,18 @@ class BusyScene {
         return t;
     }
 
-    Collider* AddCollider(GameObject* g, float radius) {
-        auto* c = g->AddComponent<Collider>();
-        c->radius = radius;
-        return c;
+    // The body is built when the collider wakes: set its size while the object is off.
+    void AddCollider(GameObject* g, float radius) {
+        const bool active = g->activeSelf();
+        g->SetActive(false);
+        g->AddComponent<Collider>()->radius = radius;
+        g->SetActive(active);
     }
 
     void BuildPool() {
         GameObject* enemy = world.CreateObject("Enemy");
         enemy->AddComponent<NimbObjectPoolItem>();
+        AddCollider(enemy, 0.05f);
         Track(enemy);
         Track(world.CreateObject("Shadow", enemy));
         enemy->SetActive(false);
@@ -167,6 +175,9 @@ class BusyScene {
         pool_->amountFirst = n_;
         pool_->Init();
         field_ = world.CreateObject("Field");
+        GameObject* player = world.CreateObject("Player");
+        AddCollider(player, 0.7f);
+        Track(player);
     }
 
     void BuildToggles() {
