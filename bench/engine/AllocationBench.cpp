@@ -24,24 +24,24 @@ void Report(benchmark::State& state, uint64_t allocations) {
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
 }
 
-// One frame of the scene with the parts in range(0); 25 of everything.
-void BM_SteadyFrame(benchmark::State& state) {
-    BusyScene scene(unsigned(state.range(0)));
+// One frame of the scene with `parts`; 25 of everything.
+void BM_SteadyFrame(benchmark::State& state, unsigned parts) {
+    BusyScene scene(parts);
     for (int i = 0; i < 10; ++i) scene.Step();
     const uint64_t start = AllocationCount();
     for (auto _ : state) scene.Step();
     Report(state, AllocationCount() - start);
 }
-BENCHMARK(BM_SteadyFrame)
-    ->ArgName("parts")
-    ->Arg(BusyScene::kPool)
-    ->Arg(BusyScene::kToggles)
-    ->Arg(BusyScene::kContacts)
-    ->Arg(BusyScene::kDraw)
-    ->Arg(BusyScene::kMotion)
-    ->Arg(BusyScene::kDestroy)
-    ->Arg(BusyScene::kAll)
+BENCHMARK_CAPTURE(BM_SteadyFrame, pool, BusyScene::kPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, toggles, BusyScene::kToggles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, contacts, BusyScene::kContacts)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, drawList, BusyScene::kDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, routinesAndTweens, BusyScene::kMotion)->Unit(benchmark::kMicrosecond);
+// The scene has something to destroy for a limited number of frames only.
+BENCHMARK_CAPTURE(BM_SteadyFrame, destroying, BusyScene::kDestroy)
+    ->Iterations(BusyScene::kDestroyFrames - 10)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, everything, BusyScene::kAll)->Unit(benchmark::kMicrosecond);
 
 // The title view's draw list: built and sorted.
 void BM_TitleViewDraw(benchmark::State& state) {
