@@ -85,26 +85,30 @@ void TitleView::Draw(DrawList& list, const Camera& camera) {
         auto xf = anim::Affine2::ModelToScreen({r->pos.x * s.x, r->pos.y * s.y}, ppu, r->speed < 0);
         r->model->Draw(list, xf, 0, r->pos.y * 100);
     }
-    // The name, gently bobbing.
+    // The name, gently bobbing, and the line under it. Their texts are made once; the draw list
+    // copies them into memory it keeps from frame to frame.
+    if (title_.text.empty()) {
+        title_.text = "ZAVRIK";
+        title_.bold = true;
+        title_.color = Color(1.0f, 0.85f, 0.2f);
+        title_.outline = Color(0.25f, 0.12f, 0.05f);
+        tagline_ = title_;
+        tagline_.text = "Eat the small ones. Grow. Survive.";
+        tagline_.color = Color::White();
+    }
     float bob = std::sin(clock_ * 2.0f) * 6.0f * unit;
-    TextRun title;
-    title.text = "ZAVRIK";
-    title.fontSize = 96 * unit;
-    title.bold = true;
-    title.color = Color(1.0f, 0.85f, 0.2f);
-    title.outline = Color(0.25f, 0.12f, 0.05f);
-    title.x = 0;
-    title.y = s.y * 0.12f + bob;
-    title.width = s.x;
-    title.height = 120 * unit;
-    list.AddText(1, 0, title);
-    TextRun sub = title;
-    sub.text = "Eat the small ones. Grow. Survive.";
-    sub.fontSize = 28 * unit;
-    sub.color = Color::White();
-    sub.y = s.y * 0.12f + 120 * unit;
-    sub.height = 40 * unit;
-    list.AddText(1, 0, sub);
+    title_.fontSize = 96 * unit;
+    title_.x = 0;
+    title_.y = s.y * 0.12f + bob;
+    title_.width = s.x;
+    title_.height = 120 * unit;
+    list.AddText(1, 0, title_);
+    tagline_.fontSize = 28 * unit;
+    tagline_.x = 0;
+    tagline_.y = s.y * 0.12f + 120 * unit;
+    tagline_.width = s.x;
+    tagline_.height = 40 * unit;
+    list.AddText(1, 0, tagline_);
 }
 
 }  // namespace zavrik

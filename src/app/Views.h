@@ -8,6 +8,7 @@
 #include "anim/Gallery.h"
 #include "anim/ModelInstance.h"
 #include "app/AppContent.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 
 namespace zavrik {
@@ -55,6 +56,7 @@ class TitleView : public Behaviour, public IDrawable {
     AppContent& content_;
     std::vector<Roamer> roamers_;
     std::vector<const Roamer*> order_;  // drawing order, reused every frame
+    TextRun title_, tagline_;           // the name and the line under it
     float clock_ = 0;
 };
 

@@ -56,10 +56,7 @@ void Behaviour::StopCoroutine(uint64_t id) {
 }
 
 void Behaviour::StopAllCoroutines() {
-    if (routines_.empty()) return;
-    // Stop() removes records from routines_ (unless a routine is running right now).
-    std::vector<RoutineRecord*> copy = routines_;
-    for (RoutineRecord* r : copy) world_->routines().Stop(r);
+    if (!routines_.empty()) world_->routines().StopAll(*this);
 }
 
 size_t Behaviour::RunningRoutineCount() const {
@@ -142,12 +139,18 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Ref<GameObject> self(this);
+    World& w = *world_;
     // Callbacks may add behaviours or children; walk what exists now, checking each is still here.
-    std::vector<Ref<Behaviour>> bs;
-    bs.reserve(behaviours_.size());
+    // The lists go on the world's scratch stacks: a callback that switches objects itself walks them
+    // above this part, and leaves the stacks as it found them.
+    auto& bs = w.activationBehaviours_;
+    const size_t bBase = bs.size();
     for (auto& b : behaviours_) bs.emplace_back(b.get());
-    for (auto& ref : bs) {
-        Behaviour* b = ref.Get();
+    const size_t bEnd = bs.size();
+    for (size_t i = bBase; i < bEnd; ++i) {
+        // By index: a callback may grow the stack and move its items.
+        auto alive = [&] { return bs[i].Get() != nullptr; };
+        Behaviour* b = bs[i].Get();
         if (!b || b->destroyQueued_) continue;
         if (now) {
             if (!activeInHierarchy_) break;  // a callback deactivated us again
@@ -155,25 +158,28 @@ void GameObject::RefreshActive(bool parentActive) {
                 b->awoken_ = true;
                 b->Awake();
             }
-            if (ref && b->enabled_ && !b->onEnableCalled_ && activeInHierarchy_) {
+            if (alive() && b->enabled_ && !b->onEnableCalled_ && activeInHierarchy_) {
                 b->onEnableCalled_ = true;
                 b->OnEnable();
-                if (ref && !b->started_) world_->QueueStart(b);
+                if (alive() && !b->started_) w.QueueStart(b);
             }
         } else {
             if (b->onEnableCalled_) {
                 b->onEnableCalled_ = false;
                 b->OnDisable();
             }
-            if (ref) b->StopAllCoroutines();
+            if (alive()) b->StopAllCoroutines();
         }
     }
+    bs.resize(bBase);
     if (!self) return;
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(children_.size());
+    auto& kids = w.activationObjects_;
+    const size_t kBase = kids.size();
     for (auto& c : children_) kids.emplace_back(c.get());
-    for (auto& k : kids)
-        if (GameObject* c = k.Get(); c && c->parent_ == this) c->RefreshActive(activeInHierarchy_);
+    const size_t kEnd = kids.size();
+    for (size_t i = kBase; i < kEnd; ++i)
+        if (GameObject* c = kids[i].Get(); c && c->parent_ == this) c->RefreshActive(activeInHierarchy_);
+    kids.resize(kBase);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {

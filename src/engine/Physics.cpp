@@ -79,22 +79,28 @@ void ContactWorld::Step() {
         c->body_->SetTransform(b2Vec2(p.x, p.z), 0);
     }
     b2_->Step(1.0f / 60.0f, 1, 1);
-    auto began = std::move(began_);
+    // The contacts found go out from a second buffer (new ones collect in the first again); both
+    // keep their memory from step to step. Trigger hooks never step the contact world themselves.
+    std::swap(began_, sending_);
     began_.clear();
-    for (auto& [ra, rb] : began) {
-        auto send = [](Ref<Collider>& self, Ref<Collider>& other) {
-            Collider* s = self.Get();
-            Collider* o = other.Get();
-            if (!s || !o || !s->isActiveAndEnabled() || !o->isActiveAndEnabled()) return;
-            GameObject* g = s->gameObject();
-            std::vector<Ref<Behaviour>> targets;
-            for (auto& b : g->behaviours()) targets.emplace_back(b.get());
-            for (auto& t : targets)
-                if (Behaviour* b = t.Get(); b && b->isActiveAndEnabled() && other) b->OnTriggerEnter(*o);
-        };
+    auto send = [this](Ref<Collider>& self, Ref<Collider>& other) {
+        Collider* s = self.Get();
+        Collider* o = other.Get();
+        if (!s || !o || !s->isActiveAndEnabled() || !o->isActiveAndEnabled()) return;
+        // The behaviours as they are now; a hook may add or destroy some. By index: a hook may
+        // grow the list and move its items.
+        const size_t base = targets_.size();
+        for (auto& b : s->gameObject()->behaviours()) targets_.emplace_back(b.get());
+        for (size_t i = base, end = targets_.size(); i < end; ++i)
+            if (Behaviour* b = targets_[i].Get(); b && b->isActiveAndEnabled() && other)
+                b->OnTriggerEnter(*o);
+        targets_.resize(base);
+    };
+    for (auto& [ra, rb] : sending_) {
         send(ra, rb);
         send(rb, ra);
     }
+    sending_.clear();
 }
 
 Collider::~Collider() {

@@ -58,7 +58,9 @@ class ContactWorld {
     std::unique_ptr<b2World> b2_;
     std::unique_ptr<Listener> listener_;
     std::vector<Collider*> colliders_;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> began_;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> began_;    // found in this step
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> sending_;  // being reported
+    std::vector<Ref<Behaviour>> targets_;                           // the behaviours told of one
     int hook_ = 0;
 };
 

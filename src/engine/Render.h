@@ -82,8 +82,12 @@ class DrawList {
     // (plain colour when it is null, a placeholder box when it has no texture).
     void AddQuad(int32_t layer, float depth, const Sprite* sprite, float x, float y, float w, float h,
                  Color c);
-    void AddText(int32_t layer, float depth, TextRun run);
-    // Orders commands by layer, then depth, then submission order.
+    // A text run; copying one (a view's run kept from frame to frame) reuses the memory of the texts
+    // of earlier frames, so a steady list allocates nothing.
+    void AddText(int32_t layer, float depth, const TextRun& run);
+    void AddText(int32_t layer, float depth, TextRun&& run);
+    // Orders commands by layer, then depth, then submission order (in place; a NaN depth counts as
+    // deeper than any number).
     void Sort();
 
     std::vector<Vertex> vertices;
@@ -92,7 +96,21 @@ class DrawList {
     std::vector<DrawCommand> commands;
 
   private:
+    void AddTextCommand(int32_t layer, float depth);
+
+    // The strings of the texts cleared away, by text index, kept for their memory. Copies of a list
+    // do not take them.
+    struct SpareStrings {
+        std::vector<std::string> items;
+        SpareStrings() = default;
+        SpareStrings(const SpareStrings&) {}
+        SpareStrings(SpareStrings&&) = default;
+        SpareStrings& operator=(const SpareStrings&) { return *this; }
+        SpareStrings& operator=(SpareStrings&&) = default;
+    };
+
     uint32_t sequence_ = 0;
+    SpareStrings spare_;
 };
 
 // The drawing backend.

@@ -105,6 +105,14 @@ void RoutineScheduler::Stop(RoutineRecord* r) {
     if (!r->running) Release(r);  // a running routine is released when it next waits
 }
 
+void RoutineScheduler::StopAll(Behaviour& owner) {
+    // Stop() takes records off the owner's list (unless a routine is running right now): walk a copy.
+    const size_t base = stopping_.size();
+    stopping_.insert(stopping_.end(), owner.routines_.begin(), owner.routines_.end());
+    for (size_t i = base, end = stopping_.size(); i < end; ++i) Stop(stopping_[i]);
+    stopping_.resize(base);
+}
+
 bool RoutineScheduler::Due(const Routine::promise_type& p, bool endOfFrame) const {
     if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
     const Time& t = world_.time();

@@ -36,6 +36,8 @@ class RoutineScheduler {
     void TickEndOfFrame();
     // Stops a routine and the child it awaits; safe from inside the routine itself.
     void Stop(RoutineRecord* r);
+    // Stops every routine `owner` has now.
+    void StopAll(Behaviour& owner);
     size_t Count() const;
     World& world() { return world_; }
 
@@ -50,6 +52,8 @@ class RoutineScheduler {
     std::vector<std::unique_ptr<RoutineRecord>> records_;
     uint64_t nextId_ = 1;
     size_t live_ = 0;
+    // StopAll's list of what to stop, kept for its memory (a stack: a routine's end may stop others).
+    std::vector<RoutineRecord*> stopping_;
 };
 
 }  // namespace zavrik

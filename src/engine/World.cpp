@@ -18,6 +18,12 @@ std::vector<World*>& LiveWorlds() {
     static std::vector<World*> worlds;
     return worlds;
 }
+
+// The behaviours of `g` and its subtree, each object's children (in order) before the object.
+void CollectChildrenFirst(GameObject* g, std::vector<Ref<Behaviour>>& out) {
+    for (auto& c : g->children()) CollectChildrenFirst(c.get(), out);
+    for (auto& b : g->behaviours()) out.emplace_back(b.get());
+}
 }  // namespace
 
 World::World(uint64_t seed) : random_(seed), routines_(*this) {
@@ -185,37 +191,38 @@ void World::DestroyNow(GameObject* g) {
     // Leave the active hierarchy first: OnDisable parent-first and routines stop.
     if (g->activeInHierarchy_) g->RefreshActive(false);
     // OnDestroy children first.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{g};
-    while (!stack.empty()) {
-        GameObject* cur = stack.back();
-        stack.pop_back();
-        order.push_back(cur);
-        for (auto& c : cur->children_) stack.push_back(c.get());
-    }
-    std::vector<Ref<Behaviour>> toDestroy;
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (auto& b : (*it)->behaviours_) toDestroy.emplace_back(b.get());
-    for (auto& ref : toDestroy)
-        if (Behaviour* b = ref.Get(); b && b->awoken_) {
+    auto& toDestroy = activationBehaviours_;
+    const size_t base = toDestroy.size();
+    CollectChildrenFirst(g, toDestroy);
+    const size_t end = toDestroy.size();
+    for (size_t i = base; i < end; ++i)
+        if (Behaviour* b = toDestroy[i].Get(); b && b->awoken_) {
             b->awoken_ = false;
             b->OnDestroy();
         }
+    toDestroy.resize(base);
     std::unique_ptr<GameObject> owned = g->DetachFromParent();
     owned.reset();
 }
 
 void World::ProcessDestroys() {
     // Destroying may queue more destructions (from OnDestroy); carry them all out.
+    // The queues are taken onto the scratch stacks, so both keep their memory.
     while (!destroyObjects_.empty() || !destroyBehaviours_.empty()) {
-        auto objs = std::move(destroyObjects_);
+        auto& objs = activationObjects_;
+        const size_t objBase = objs.size();
+        objs.insert(objs.end(), destroyObjects_.begin(), destroyObjects_.end());
         destroyObjects_.clear();
-        for (auto& ref : objs)
-            if (GameObject* g = ref.Get()) DestroyNow(g);
-        auto bs = std::move(destroyBehaviours_);
+        for (size_t i = objBase, end = objs.size(); i < end; ++i)
+            if (GameObject* g = objs[i].Get()) DestroyNow(g);
+        objs.resize(objBase);
+        auto& bs = activationBehaviours_;
+        const size_t bBase = bs.size();
+        bs.insert(bs.end(), destroyBehaviours_.begin(), destroyBehaviours_.end());
         destroyBehaviours_.clear();
-        for (auto& ref : bs)
-            if (Behaviour* b = ref.Get()) DestroyNow(b);
+        for (size_t i = bBase, end = bs.size(); i < end; ++i)
+            if (Behaviour* b = bs[i].Get()) DestroyNow(b);
+        bs.resize(bBase);
     }
 }
 

@@ -210,6 +210,10 @@ class World {
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Behaviour>> destroyBehaviours_;
+    // Scratch stacks of the activation and destruction walks, kept for their memory; a nested walk
+    // works above its caller's part and leaves it as it was.
+    std::vector<Ref<Behaviour>> activationBehaviours_;
+    std::vector<Ref<GameObject>> activationObjects_;
     std::vector<IDrawable*> drawables_;
     struct Hook {
         int id;

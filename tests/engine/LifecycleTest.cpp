@@ -224,3 +224,84 @@ TEST_F(LifecycleTest, FrameHooksMayRemoveThemselvesAndAddOthers) {
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(shared.use_count(), 1);
 }
+
+// Hooks that switch objects on and off (themselves, a sibling not walked yet, another tree) or add
+// objects while an activation walk is under way: each object's hooks still run once, in order.
+TEST_F(LifecycleTest, ActivationHooksMaySwitchOtherObjects) {
+    struct Switch : Behaviour {
+        GameObject* other = nullptr;
+        GameObject* sibling = nullptr;
+        void OnEnable() override {
+            if (g_log) g_log->push_back("s.OnEnable");
+            other->SetActive(true);
+            sibling->SetActive(false);
+            if (!gameObject()->Find("late"))
+                world().CreateObject("late", gameObject())->AddComponent<Probe>("l");
+        }
+        void OnDisable() override {
+            if (g_log) g_log->push_back("s.OnDisable");
+            other->SetActive(false);
+            sibling->SetActive(true);
+        }
+    };
+    struct Quitter : Behaviour {
+        void OnEnable() override {
+            if (g_log) g_log->push_back("q.OnEnable");
+            gameObject()->SetActive(false);
+        }
+    };
+    GameObject* other = world.CreateObject("other");
+    other->SetActive(false);
+    other->AddComponent<Probe>("o");
+    world.CreateObject("o1", other)->AddComponent<Probe>("o1");
+    GameObject* root = world.CreateObject("root");
+    root->SetActive(false);
+    root->AddComponent<Probe>("r1");
+    auto* sw = root->AddComponent<Switch>();
+    root->AddComponent<Probe>("r2");
+    world.CreateObject("a", root)->AddComponent<Probe>("a");
+    GameObject* b = world.CreateObject("b", root);
+    b->AddComponent<Probe>("b");
+    world.CreateObject("b1", b)->AddComponent<Probe>("b1");
+    GameObject* c = world.CreateObject("c", root);
+    c->AddComponent<Quitter>();
+    c->AddComponent<Probe>("c");
+    world.CreateObject("c1", c)->AddComponent<Probe>("c1");
+    sw->other = other;
+    sw->sibling = b;
+
+    root->SetActive(true);
+    EXPECT_EQ(Take(),
+              (V{"r1.Awake", "r1.OnEnable", "s.OnEnable", "o.Awake", "o.OnEnable", "o1.Awake", "o1.OnEnable",
+                 "l.Awake", "l.OnEnable", "r2.Awake", "r2.OnEnable", "a.Awake", "a.OnEnable", "q.OnEnable"}));
+    EXPECT_TRUE(other->activeInHierarchy());
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_FALSE(c->activeSelf());
+    root->SetActive(false);
+    EXPECT_EQ(Take(), (V{"r1.OnDisable", "s.OnDisable", "o.OnDisable", "o1.OnDisable", "r2.OnDisable",
+                         "a.OnDisable", "l.OnDisable"}));
+    EXPECT_FALSE(other->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_EQ(Take(), (V{"r1.OnEnable", "s.OnEnable", "o.OnEnable", "o1.OnEnable", "r2.OnEnable",
+                         "a.OnEnable", "l.OnEnable"}));
+    EXPECT_FALSE(b->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, DestructionRunsOnDestroyDeepestFirstAndSiblingsInOrder) {
+    GameObject* root = world.CreateObject("root");
+    root->AddComponent<Probe>("r");
+    GameObject* a = world.CreateObject("a", root);
+    a->AddComponent<Probe>("a");
+    world.CreateObject("a1", a)->AddComponent<Probe>("a1");
+    world.CreateObject("a2", a)->AddComponent<Probe>("a2");
+    GameObject* b = world.CreateObject("b", root);
+    b->AddComponent<Probe>("b1");
+    b->AddComponent<Probe>("b2");
+    Step();
+    Take();
+    GameObject::Destroy(root);
+    Step();
+    EXPECT_EQ(Take(), (V{"r.OnDisable", "a.OnDisable", "a1.OnDisable", "a2.OnDisable", "b1.OnDisable",
+                         "b2.OnDisable", "a1.OnDestroy", "a2.OnDestroy", "a.OnDestroy", "b1.OnDestroy",
+                         "b2.OnDestroy", "r.OnDestroy"}));
+}

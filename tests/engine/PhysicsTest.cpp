@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,34 @@ TEST_F(PhysicsTest, InactiveAndDestroyedCollidersAreIgnored) {
     world.Step(1.0f / 60);
     EXPECT_EQ(hits, (std::vector<std::string>{"me<-Boss", "boss<-Player"}));
     (void)me;
+}
+
+// Coins picked up in the same step switch themselves off from their trigger hook; every contact of
+// the step is still told once, and coins brought back begin new contacts.
+TEST_F(PhysicsTest, HooksMaySwitchCollidersOffWhileContactsAreTold) {
+    struct Pickup : Behaviour {
+        int taken = 0;
+        void OnTriggerEnter(Collider&) override {
+            ++taken;
+            gameObject()->SetActive(false);
+        }
+    };
+    Make("me", "Player", {0, 0, 0}, 0.5f);
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 3; ++i) {
+        coins.push_back(Make("coin", "Gold", {0.2f * float(i), 0, 0}, 0.1f));
+        coins.back()->AddComponent<Pickup>();
+    }
+    for (int round = 1; round <= 3; ++round) {
+        hits.clear();
+        world.Step(1.0f / 60);
+        for (GameObject* c : coins) {
+            EXPECT_FALSE(c->activeSelf());
+            EXPECT_EQ(c->GetComponent<Pickup>()->taken, round);
+        }
+        // The player hears of a coin only while it is still in play, never twice.
+        EXPECT_LE(std::count(hits.begin(), hits.end(), "me<-Gold"), 3);
+        EXPECT_EQ(world.contacts().ColliderCount(), 1u);
+        for (GameObject* c : coins) c->SetActive(true);
+    }
 }

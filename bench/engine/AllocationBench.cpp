@@ -1,0 +1,76 @@
+// Allocations per frame of the scene the allocation test holds to zero, one path at a time and all
+// together ("allocs/frame" in the output), beside the time a frame takes.
+#include "test_support/CountingAllocator.h"  // the one file of this executable that includes it
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/AppContent.h"
+#include "app/GameBoot.h"
+#include "app/Views.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "services/FileHelper.h"
+#include "test_support/BusyScene.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+using zavrik::testing::AllocationCount;
+using zavrik::testing::BusyScene;
+
+namespace {
+
+void Report(benchmark::State& state, uint64_t allocations) {
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+}
+
+// One frame of the scene with `parts`; 25 of everything.
+void BM_SteadyFrame(benchmark::State& state, unsigned parts) {
+    BusyScene scene(parts);
+    for (int i = 0; i < 10; ++i) scene.Step();
+    const uint64_t start = AllocationCount();
+    for (auto _ : state) scene.Step();
+    Report(state, AllocationCount() - start);
+}
+BENCHMARK_CAPTURE(BM_SteadyFrame, pool, BusyScene::kPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, toggles, BusyScene::kToggles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, contacts, BusyScene::kContacts)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, drawList, BusyScene::kDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, routinesAndTweens, BusyScene::kMotion)->Unit(benchmark::kMicrosecond);
+// The scene has something to destroy for a limited number of frames only.
+BENCHMARK_CAPTURE(BM_SteadyFrame, destroying, BusyScene::kDestroy)
+    ->Iterations(BusyScene::kDestroyFrames - 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SteadyFrame, everything, BusyScene::kAll)->Unit(benchmark::kMicrosecond);
+
+// The title view's draw list: built and sorted.
+void BM_TitleViewDraw(benchmark::State& state) {
+    TempDir dir;
+    HeadlessRenderer renderer;
+    World world(3);
+    FileHelper::SetDataFolder(dir.path);
+    world.platform().renderer = &renderer;
+    world.camera().screenSize = renderer.ScreenSize();
+    std::string error;
+    if (!BootGame(world, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    AppContent& content = world.Emplace<AppContent>();
+    content.Load(&renderer, world.resources());
+    world.CreateObject("Title")->AddComponent<TitleView>(content);
+    world.Step(1.0f / 60);
+    DrawList list;
+    auto frame = [&] {
+        list.Clear();
+        world.BuildDrawList(list);
+        list.Sort();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    const uint64_t start = AllocationCount();
+    for (auto _ : state) frame();
+    Report(state, AllocationCount() - start);
+}
+BENCHMARK(BM_TitleViewDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Steady frames allocate nothing: once a scene has warmed up, what a battle does every frame (pools,
+// activation, contacts, the draw list, routines, tweens) reuses the memory it already holds.
+#include "test_support/CountingAllocator.h"  // the one file of this suite that includes it
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/AppContent.h"
+#include "app/GameBoot.h"
+#include "app/Views.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "services/FileHelper.h"
+#include "test_support/BusyScene.h"
+#include "test_support/TempDir.h"
+
+using namespace zavrik;
+using zavrik::testing::AllocationCount;
+using zavrik::testing::BusyCounts;
+using zavrik::testing::BusyScene;
+
+namespace {
+
+constexpr int kWarmUp = 10;
+constexpr int kFrames = 120;
+static_assert(kWarmUp + kFrames <= BusyScene::kDestroyFrames);
+
+template <typename T>
+void Keep(T& value) {
+    asm volatile("" : : "g"(&value) : "memory");  // the optimiser may not drop the allocation
+}
+
+}  // namespace
+
+// The counter must see allocations from our code and from the standard library's shared object,
+// also when a sanitizer runtime brings allocation functions of its own.
+TEST(Allocation, TheCounterCountsEveryKindOfAllocation) {
+    const uint64_t before = AllocationCount();
+    int* one = new int(7);
+    Keep(one);
+    delete one;
+    auto many = std::make_unique<int[]>(64);
+    Keep(many);
+    std::vector<double> vec(100);
+    Keep(vec);
+    std::string text(200, 'x');  // built inside the library's own copy of std::string
+    Keep(text);
+    text.append(300, 'y');                                   // grown there too
+    std::function<void()> fn = [vec] { (void)vec.size(); };  // the closure and its vector
+    Keep(fn);
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
+    auto wide = std::make_unique<Wide>();
+    Keep(wide);
+    EXPECT_EQ(AllocationCount() - before, 8u);
+}
+
+struct PartCase {
+    const char* name;
+    unsigned parts;
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SteadyFrames : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(SteadyFrames, AllocateNothingAfterWarmingUp) {
+    const unsigned parts = GetParam().parts;
+    BusyScene scene(parts);
+    for (int i = 0; i < kWarmUp; ++i) scene.Step();
+    const BusyCounts before = scene.counts;
+    const uint64_t start = AllocationCount();
+    for (int i = 0; i < kFrames; ++i) scene.Step();
+    const uint64_t made = AllocationCount() - start;
+    EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+
+    // The scene really did its work in those frames.
+    const BusyCounts& after = scene.counts;
+    if (parts & BusyScene::kPool) {
+        EXPECT_EQ(after.borrows - before.borrows, kFrames * 25);
+    }
+    if (parts & (BusyScene::kPool | BusyScene::kToggles)) {
+        EXPECT_GE(after.enables - before.enables, kFrames * 25);
+        EXPECT_GE(after.disables - before.disables, kFrames * 25);
+    }
+    // Every lent copy touches the player, every mover a post: both sides hear of each contact.
+    const int contacts = (parts & BusyScene::kPool ? 25 : 0) + (parts & BusyScene::kContacts ? 25 : 0);
+    EXPECT_EQ(after.triggers - before.triggers, kFrames * contacts * 2);
+    if (parts & BusyScene::kDraw) {
+        EXPECT_EQ(scene.list.texts.size(), 6u);
+        EXPECT_EQ(scene.list.commands.size(), 6u * 13);
+    }
+    if (parts & BusyScene::kDestroy) {
+        EXPECT_EQ(after.destroys - before.destroys, kFrames * 3);  // an object, its child, a component
+    }
+    if (parts & BusyScene::kMotion) {
+        EXPECT_GT(after.routineSteps - before.routineSteps, kFrames);
+        EXPECT_EQ(after.tweenSteps - before.tweenSteps, kFrames * 25);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SteadyFrames,
+    ::testing::Values(PartCase{"Pool", BusyScene::kPool}, PartCase{"Toggles", BusyScene::kToggles},
+                      PartCase{"Contacts", BusyScene::kContacts}, PartCase{"DrawList", BusyScene::kDraw},
+                      PartCase{"RoutinesAndTweens", BusyScene::kMotion},
+                      PartCase{"Destroying", BusyScene::kDestroy}, PartCase{"Everything", BusyScene::kAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The title view draws its field, dinosaurs and name every frame without building anything anew.
+TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {
+    TempDir dir;
+    HeadlessRenderer renderer;
+    World world(3);
+    FileHelper::SetDataFolder(dir.path);
+    world.platform().renderer = &renderer;
+    world.camera().screenSize = renderer.ScreenSize();
+    std::string error;
+    ASSERT_TRUE(BootGame(world, error)) << error;
+    AppContent& content = world.Emplace<AppContent>();
+    content.Load(&renderer, world.resources());
+    ASSERT_TRUE(content.modelsLoaded);
+    auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
+    DrawList list;
+    auto frame = [&] {
+        list.Clear();
+        world.BuildDrawList(list);
+        list.Sort();
+    };
+    world.Step(1.0f / 60);
+    ASSERT_GT(title->RoamerCount(), 0u);
+    for (int i = 0; i < kWarmUp; ++i) frame();
+    const uint64_t start = AllocationCount();
+    for (int i = 0; i < kFrames; ++i) frame();
+    const uint64_t made = AllocationCount() - start;
+    EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+    ASSERT_EQ(list.texts.size(), 2u);
+    EXPECT_EQ(list.texts[1].text, "Eat the small ones. Grow. Survive.");
+}
