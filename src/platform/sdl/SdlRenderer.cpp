@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "platform/detail/LruCache.h"
+#include "platform/detail/SoftwareRaster.h"
 #include "platform/detail/TextLayout.h"
 
 namespace zavrik {
@@ -37,6 +38,7 @@ int OutlinePixels(int px) {
 
 struct CachedText {
     SDL_Texture* texture = nullptr;  // null for text that renders to nothing (spaces only)
+    SDL_Surface* pixels = nullptr;   // instead of `texture` on the software path (ARGB8888)
     int w = 0, h = 0;
     bool tinted = false;  // rendered white: the run's colour is applied when drawing
 };
@@ -52,8 +54,10 @@ struct SdlRenderer::Impl {
 
     struct Texture {
         SDL_Texture* tex = nullptr;
+        SDL_Surface* pixels = nullptr;  // instead of `tex` on the software path (ARGB8888)
         std::string path;
         int w = 0, h = 0;
+        bool Usable() const { return tex || pixels; }
     };
     std::vector<Texture> textures;  // handle - 1
     std::unordered_map<std::string, TextureHandle> byPath;
@@ -67,15 +71,28 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Vertex> placeholderVerts;
     bool warnedBadIndex = false;
 
+    // SDL's software renderer blends each textured triangle through a scratch surface, several times
+    // too slow for a full scene; on that path the frame is rasterised here into one streaming texture.
+    bool software = false;
+    SDL_Texture* canvas = nullptr;
+    int canvasW = 0, canvasH = 0;
+
     Impl(SDL_Renderer* r, const SdlRendererOptions& o)
         : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [](CachedText& t) {
               if (t.texture) SDL_DestroyTexture(t.texture);
-          }) {}
+              if (t.pixels) SDL_FreeSurface(t.pixels);
+          }) {
+        SDL_RendererInfo info;
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     ~Impl() {
         texts.Clear();
-        for (auto& t : textures)
+        if (canvas) SDL_DestroyTexture(canvas);
+        for (auto& t : textures) {
             if (t.tex) SDL_DestroyTexture(t.tex);
+            if (t.pixels) SDL_FreeSurface(t.pixels);
+        }
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
         if (ownsTtf) TTF_Quit();
         if (ownsImg) IMG_Quit();
@@ -180,6 +197,18 @@ struct SdlRenderer::Impl {
                     SDL_FreeSurface(s);
                 }
             }
+            if (software) {
+                out.pixels = SDL_ConvertSurfaceFormat(canvas, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(canvas);
+                if (!out.pixels) {
+                    log::Error("Text image cannot be made: {}", SDL_GetError());
+                    return nullptr;
+                }
+                out.w = w;
+                out.h = h;
+                size_t cost = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 64;
+                return &texts.Insert(keyBuf, out, cost);
+            }
             out.texture = SDL_CreateTextureFromSurface(sdl, canvas);
             SDL_FreeSurface(canvas);
             if (!out.texture) {
@@ -248,16 +277,32 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int&
         height = t.h;
         return it->second;
     }
-    SDL_Texture* tex = IMG_LoadTexture(I.sdl, path.c_str());
-    if (!tex) {
-        log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
-        return 0;
+    Impl::Texture t;
+    t.path = path;
+    if (I.software) {
+        // Kept as plain pixels: the software path samples them itself.
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            t.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+        if (!t.pixels) {
+            log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
+            return 0;
+        }
+        t.w = t.pixels->w;
+        t.h = t.pixels->h;
+    } else {
+        t.tex = IMG_LoadTexture(I.sdl, path.c_str());
+        if (!t.tex) {
+            log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
+            return 0;
+        }
+        SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
     }
-    int w = 0, h = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    I.textures.push_back({tex, path, w, h});
+    int w = t.w, h = t.h;
+    I.textures.push_back(std::move(t));
     auto handle = static_cast<TextureHandle>(I.textures.size());
     I.byPath.emplace(path, handle);
     width = w;
@@ -268,7 +313,10 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int&
 void SdlRenderer::ReloadTextures() {
     auto& I = *impl_;
     I.texts.Clear();
+    if (I.canvas) SDL_DestroyTexture(I.canvas);
+    I.canvas = nullptr;
     for (auto& t : I.textures) {
+        if (t.pixels) continue;  // our own memory: nothing was lost
         if (t.tex) SDL_DestroyTexture(t.tex);
         t.tex = IMG_LoadTexture(I.sdl, t.path.c_str());
         if (!t.tex) {
@@ -316,7 +364,89 @@ struct Batch {
     bool open = false;
 };
 
+// The software path: the whole list rasterised into one streaming texture, copied once.
+void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
+    SDL_Renderer* r = I.sdl;
+    SDL_RenderSetClipRect(r, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (!I.canvas || I.canvasW != w || I.canvasH != h) {
+        if (I.canvas) SDL_DestroyTexture(I.canvas);
+        I.canvas = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!I.canvas) {
+            log::Error("Frame texture of {}x{} cannot be made: {}", w, h, SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(I.canvas, SDL_BLENDMODE_NONE);
+        I.canvasW = w;
+        I.canvasH = h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(I.canvas, nullptr, &pixels, &pitch) != 0) {
+        log::Error("Frame texture cannot be written: {}", SDL_GetError());
+        return;
+    }
+    detail::RasterImage canvas{static_cast<uint32_t*>(pixels), w, h, pitch / 4};
+    SDL_Color cc = ToSdl(clear);
+    detail::RasterClear(canvas, 0xFF000000u | uint32_t(cc.r) << 16 | uint32_t(cc.g) << 8 | cc.b);
+    const detail::RasterClip whole{0, 0, w, h};
+    auto image = [](SDL_Surface* s) {
+        return detail::RasterImage{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+    };
+
+    const size_t nVerts = list.vertices.size();
+    for (const DrawCommand& c : list.commands) {
+        detail::RasterClip clip = whole;
+        if (c.clip) {
+            clip = {static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
+                    static_cast<int>(std::ceil(c.clipX + c.clipW)),
+                    static_cast<int>(std::ceil(c.clipY + c.clipH))};
+            if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) continue;
+        }
+        if (c.kind == DrawCommand::Kind::Triangles) {
+            if (c.firstIndex + static_cast<size_t>(c.indexCount) > list.indices.size()) continue;
+            const uint32_t* idx = list.indices.data() + c.firstIndex;
+            if (std::any_of(idx, idx + c.indexCount, [&](uint32_t k) { return k >= nVerts; })) {
+                if (!I.warnedBadIndex) log::Error("Draw command with a vertex index out of range skipped");
+                I.warnedBadIndex = true;
+                continue;
+            }
+            detail::RasterImage tex;
+            const detail::RasterImage* texture = nullptr;
+            uint32_t override = 0;
+            if (c.texture != 0) {
+                if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
+                    !I.textures[c.texture - 1].pixels) {
+                    override = 0xFFFF00FFu;
+                } else {
+                    tex = image(I.textures[c.texture - 1].pixels);
+                    texture = &tex;
+                }
+            }
+            for (uint32_t k = 0; k + 2 < c.indexCount; k += 3)
+                detail::RasterTriangle(canvas, clip, texture, list.vertices[idx[k]],
+                                       list.vertices[idx[k + 1]], list.vertices[idx[k + 2]], override);
+        } else {
+            if (c.textIndex < 0 || static_cast<size_t>(c.textIndex) >= list.texts.size()) continue;
+            const TextRun& run = list.texts[static_cast<size_t>(c.textIndex)];
+            if (run.text.empty() || run.color.a <= 0) continue;
+            const CachedText* t = I.Text(run);
+            if (!t || !t->pixels) continue;
+            Vec2 at = detail::PlaceInBox(run.align, run.x, run.y, run.width, run.height,
+                                         {static_cast<float>(t->w), static_cast<float>(t->h)});
+            SDL_Color fg = ToSdl(run.color);
+            Uint8 tr = t->tinted ? fg.r : 255, tg = t->tinted ? fg.g : 255, tb = t->tinted ? fg.b : 255;
+            detail::RasterBlit(canvas, clip, image(t->pixels), static_cast<int>(at.x), static_cast<int>(at.y),
+                               tr, tg, tb, fg.a);
+        }
+    }
+    SDL_UnlockTexture(I.canvas);
+    SDL_RenderCopy(r, I.canvas, nullptr, nullptr);
+}
+
 void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
+    if (I.software) return DrawFrameSoftware(I, list, clear);
     SDL_Renderer* r = I.sdl;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_Color cc = ToSdl(clear);
@@ -390,7 +520,7 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
             bool placeholder = false;
             if (c.texture != 0) {
                 if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
-                    !I.textures[c.texture - 1].tex)
+                    !I.textures[c.texture - 1].Usable())
                     placeholder = true;
                 else
                     tex = I.textures[c.texture - 1].tex;

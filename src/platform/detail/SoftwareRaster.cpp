@@ -1,0 +1,194 @@
+#include "platform/detail/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavrik::detail {
+namespace {
+
+// x * y / 255, rounded, for bytes.
+inline uint32_t Mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// `src` (straight alpha) over the opaque `dst`.
+inline uint32_t Over(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+    uint32_t ia = 255 - sa;
+    uint32_t r = Mul255(sr, sa) + Mul255((dst >> 16) & 0xFF, ia);
+    uint32_t g = Mul255(sg, sa) + Mul255((dst >> 8) & 0xFF, ia);
+    uint32_t b = Mul255(sb, sa) + Mul255(dst & 0xFF, ia);
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+inline void Plot(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a == 0) return;
+    dst = a == 255 ? (0xFF000000u | r << 16 | g << 8 | b) : Over(dst, r, g, b, a);
+}
+
+RasterClip Bound(const RasterImage& canvas, RasterClip c) {
+    return {std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, canvas.width),
+            std::min(c.y1, canvas.height)};
+}
+
+// A value that varies linearly over the triangle: f(x, y) = f0 + dx * (x - x0) + dy * (y - y0).
+struct Plane {
+    float f0 = 0, dx = 0, dy = 0;
+    float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
+};
+
+struct Edge {
+    float xa, ya, xb, yb;  // ya <= yb
+};
+
+}  // namespace
+
+void RasterClear(const RasterImage& canvas, uint32_t argb) {
+    for (int y = 0; y < canvas.height; ++y)
+        std::fill_n(canvas.pixels + size_t(y) * size_t(canvas.pitch), canvas.width, argb);
+}
+
+void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImage* texture, const Vertex& a,
+                    const Vertex& b, const Vertex& c, uint32_t colourOverride) {
+    clip = Bound(canvas, clip);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    const Vertex* v[3] = {&a, &b, &c};
+    float x0 = a.pos.x, y0 = a.pos.y;
+    float e1x = b.pos.x - x0, e1y = b.pos.y - y0, e2x = c.pos.x - x0, e2y = c.pos.y - y0;
+    float area = e1x * e2y - e2x * e1y;
+    if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
+    float inv = 1.0f / area;
+    auto plane = [&](float f0, float f1, float f2) {
+        float d1 = f1 - f0, d2 = f2 - f0;
+        return Plane{f0, (d1 * e2y - d2 * e1y) * inv, (d2 * e1x - d1 * e2x) * inv};
+    };
+
+    // Colours as 0..255, constant when the three vertices agree (the usual case).
+    float col[3][4];
+    for (int i = 0; i < 3; ++i) {
+        const Color& k = v[i]->color;
+        col[i][0] = Clamp01(k.r) * 255.0f;
+        col[i][1] = Clamp01(k.g) * 255.0f;
+        col[i][2] = Clamp01(k.b) * 255.0f;
+        col[i][3] = Clamp01(k.a) * 255.0f;
+        if (colourOverride >> 24) {
+            col[i][0] = float((colourOverride >> 16) & 0xFF);
+            col[i][1] = float((colourOverride >> 8) & 0xFF);
+            col[i][2] = float(colourOverride & 0xFF);
+        }
+    }
+    bool uniform = true;
+    for (int k = 0; k < 4; ++k) uniform = uniform && col[0][k] == col[1][k] && col[0][k] == col[2][k];
+    Plane cp[4];
+    for (int k = 0; k < 4; ++k) cp[k] = plane(col[0][k], col[1][k], col[2][k]);
+    uint32_t ur = uint32_t(col[0][0] + 0.5f), ug = uint32_t(col[0][1] + 0.5f),
+             ub = uint32_t(col[0][2] + 0.5f), ua = uint32_t(col[0][3] + 0.5f);
+    bool white = uniform && ur == 255 && ug == 255 && ub == 255 && ua == 255;
+    if (uniform && ua == 0) return;
+
+    Plane pu, pv;
+    int tw = 0, th = 0;
+    if (texture) {
+        tw = texture->width;
+        th = texture->height;
+        pu = plane(a.uv.x * float(tw), b.uv.x * float(tw), c.uv.x * float(tw));
+        pv = plane(a.uv.y * float(th), b.uv.y * float(th), c.uv.y * float(th));
+    }
+
+    Edge edges[3];
+    int nEdges = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 p = v[i]->pos, q = v[(i + 1) % 3]->pos;
+        if (p.y == q.y) continue;  // a horizontal edge bounds no row
+        // Ordered the same way from both triangles that share it, so both compute the same x.
+        bool pFirst = p.y < q.y;
+        Vec2 lo = pFirst ? p : q, hi = pFirst ? q : p;
+        edges[nEdges++] = {lo.x, lo.y, hi.x, hi.y};
+    }
+    float ymin = std::min({a.pos.y, b.pos.y, c.pos.y}), ymax = std::max({a.pos.y, b.pos.y, c.pos.y});
+    int row0 = std::max(clip.y0, int(std::ceil(ymin - 0.5f)));
+    int row1 = std::min(clip.y1, int(std::ceil(ymax - 0.5f)));
+
+    for (int row = row0; row < row1; ++row) {
+        float yc = float(row) + 0.5f;
+        float xl = 1e30f, xr = -1e30f;
+        for (int i = 0; i < nEdges; ++i) {
+            const Edge& e = edges[i];
+            if (yc < e.ya || yc > e.yb) continue;
+            float x = e.xa + (yc - e.ya) * (e.xb - e.xa) / (e.yb - e.ya);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        int c0 = std::max(clip.x0, int(std::ceil(xl - 0.5f)));
+        int c1 = std::min(clip.x1, int(std::ceil(xr - 0.5f)));
+        if (c0 >= c1) continue;
+        uint32_t* out = canvas.pixels + size_t(row) * size_t(canvas.pitch);
+        float xc = float(c0) + 0.5f;
+        if (!texture) {
+            if (uniform) {
+                for (int x = c0; x < c1; ++x) Plot(out[x], ur, ug, ub, ua);
+            } else {
+                float r = cp[0].At(xc, yc, x0, y0), g = cp[1].At(xc, yc, x0, y0),
+                      bl = cp[2].At(xc, yc, x0, y0), al = cp[3].At(xc, yc, x0, y0);
+                for (int x = c0; x < c1; ++x) {
+                    Plot(out[x], uint32_t(std::clamp(r, 0.0f, 255.0f)), uint32_t(std::clamp(g, 0.0f, 255.0f)),
+                         uint32_t(std::clamp(bl, 0.0f, 255.0f)), uint32_t(std::clamp(al, 0.0f, 255.0f)));
+                    r += cp[0].dx, g += cp[1].dx, bl += cp[2].dx, al += cp[3].dx;
+                }
+            }
+            continue;
+        }
+        float u = pu.At(xc, yc, x0, y0), w = pv.At(xc, yc, x0, y0);
+        const uint32_t* tex = texture->pixels;
+        const int pitch = texture->pitch;
+        if (white) {
+            for (int x = c0; x < c1; ++x, u += pu.dx, w += pv.dx) {
+                int tx = std::clamp(int(u), 0, tw - 1), ty = std::clamp(int(w), 0, th - 1);
+                uint32_t s = tex[size_t(ty) * size_t(pitch) + size_t(tx)];
+                uint32_t sa = s >> 24;
+                if (sa == 255)
+                    out[x] = s;
+                else if (sa != 0)
+                    out[x] = Over(out[x], (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, sa);
+            }
+            continue;
+        }
+        float r = cp[0].At(xc, yc, x0, y0), g = cp[1].At(xc, yc, x0, y0), bl = cp[2].At(xc, yc, x0, y0),
+              al = cp[3].At(xc, yc, x0, y0);
+        for (int x = c0; x < c1; ++x) {
+            int tx = std::clamp(int(u), 0, tw - 1), ty = std::clamp(int(w), 0, th - 1);
+            uint32_t s = tex[size_t(ty) * size_t(pitch) + size_t(tx)];
+            uint32_t mr = uniform ? ur : uint32_t(std::clamp(r, 0.0f, 255.0f));
+            uint32_t mg = uniform ? ug : uint32_t(std::clamp(g, 0.0f, 255.0f));
+            uint32_t mb = uniform ? ub : uint32_t(std::clamp(bl, 0.0f, 255.0f));
+            uint32_t ma = uniform ? ua : uint32_t(std::clamp(al, 0.0f, 255.0f));
+            Plot(out[x], Mul255((s >> 16) & 0xFF, mr), Mul255((s >> 8) & 0xFF, mg), Mul255(s & 0xFF, mb),
+                 Mul255(s >> 24, ma));
+            u += pu.dx, w += pv.dx;
+            r += cp[0].dx, g += cp[1].dx, bl += cp[2].dx, al += cp[3].dx;
+        }
+    }
+}
+
+void RasterBlit(const RasterImage& canvas, RasterClip clip, const RasterImage& image, int x, int y, uint8_t r,
+                uint8_t g, uint8_t b, uint8_t a) {
+    clip = Bound(canvas, clip);
+    int x0 = std::max(clip.x0, x), y0 = std::max(clip.y0, y);
+    int x1 = std::min(clip.x1, x + image.width), y1 = std::min(clip.y1, y + image.height);
+    if (a == 0) return;
+    bool plain = r == 255 && g == 255 && b == 255 && a == 255;
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* out = canvas.pixels + size_t(row) * size_t(canvas.pitch);
+        const uint32_t* in = image.pixels + size_t(row - y) * size_t(image.pitch);
+        for (int col = x0; col < x1; ++col) {
+            uint32_t s = in[col - x];
+            if (plain)
+                Plot(out[col], (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, s >> 24);
+            else
+                Plot(out[col], Mul255((s >> 16) & 0xFF, r), Mul255((s >> 8) & 0xFF, g), Mul255(s & 0xFF, b),
+                     Mul255(s >> 24, a));
+        }
+    }
+}
+
+}  // namespace zavrik::detail
