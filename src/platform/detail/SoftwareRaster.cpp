@@ -37,6 +37,19 @@ struct Plane {
     float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
 };
 
+// 0..255 from a colour channel; not-a-number counts as 0.
+inline float Channel(float v) {
+    return v > 0 ? std::min(v, 1.0f) * 255.0f : 0.0f;
+}
+
+// A pixel index from a coordinate already known to be finite, kept in a range an int holds.
+inline int PixelIndex(float v) {
+    return int(std::clamp(std::ceil(v - 0.5f), -1e8f, 1e8f));
+}
+
+// Texture coordinates far outside the image are as good as clamped; this keeps them convertible.
+constexpr float kMaxTexel = 1e7f;
+
 struct Edge {
     float xa, ya, xb, yb;  // ya <= yb
 };
@@ -57,6 +70,8 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
     float e1x = b.pos.x - x0, e1y = b.pos.y - y0, e2x = c.pos.x - x0, e2y = c.pos.y - y0;
     float area = e1x * e2y - e2x * e1y;
     if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
+    for (const Vertex* p : v)
+        if (!std::isfinite(p->pos.x) || !std::isfinite(p->pos.y)) return;
     float inv = 1.0f / area;
     auto plane = [&](float f0, float f1, float f2) {
         float d1 = f1 - f0, d2 = f2 - f0;
@@ -67,10 +82,10 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
     float col[3][4];
     for (int i = 0; i < 3; ++i) {
         const Color& k = v[i]->color;
-        col[i][0] = Clamp01(k.r) * 255.0f;
-        col[i][1] = Clamp01(k.g) * 255.0f;
-        col[i][2] = Clamp01(k.b) * 255.0f;
-        col[i][3] = Clamp01(k.a) * 255.0f;
+        col[i][0] = Channel(k.r);
+        col[i][1] = Channel(k.g);
+        col[i][2] = Channel(k.b);
+        col[i][3] = Channel(k.a);
         if (colourOverride >> 24) {
             col[i][0] = float((colourOverride >> 16) & 0xFF);
             col[i][1] = float((colourOverride >> 8) & 0xFF);
@@ -91,6 +106,11 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
     if (texture) {
         tw = texture->width;
         th = texture->height;
+        if (tw <= 0 || th <= 0) return;
+        for (const Vertex* p : v) {
+            float u = p->uv.x * float(tw), w = p->uv.y * float(th);
+            if (!(std::fabs(u) < kMaxTexel) || !(std::fabs(w) < kMaxTexel)) return;
+        }
         pu = plane(a.uv.x * float(tw), b.uv.x * float(tw), c.uv.x * float(tw));
         pv = plane(a.uv.y * float(th), b.uv.y * float(th), c.uv.y * float(th));
     }
@@ -106,8 +126,8 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
         edges[nEdges++] = {lo.x, lo.y, hi.x, hi.y};
     }
     float ymin = std::min({a.pos.y, b.pos.y, c.pos.y}), ymax = std::max({a.pos.y, b.pos.y, c.pos.y});
-    int row0 = std::max(clip.y0, int(std::ceil(ymin - 0.5f)));
-    int row1 = std::min(clip.y1, int(std::ceil(ymax - 0.5f)));
+    int row0 = std::max(clip.y0, PixelIndex(ymin));
+    int row1 = std::min(clip.y1, PixelIndex(ymax));
 
     for (int row = row0; row < row1; ++row) {
         float yc = float(row) + 0.5f;
@@ -119,8 +139,9 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
             xl = std::min(xl, x);
             xr = std::max(xr, x);
         }
-        int c0 = std::max(clip.x0, int(std::ceil(xl - 0.5f)));
-        int c1 = std::min(clip.x1, int(std::ceil(xr - 0.5f)));
+        if (!(xl < xr)) continue;
+        int c0 = std::max(clip.x0, PixelIndex(xl));
+        int c1 = std::min(clip.x1, PixelIndex(xr));
         if (c0 >= c1) continue;
         uint32_t* out = canvas.pixels + size_t(row) * size_t(canvas.pitch);
         float xc = float(c0) + 0.5f;
