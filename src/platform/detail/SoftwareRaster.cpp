@@ -51,8 +51,42 @@ inline int PixelIndex(float v) {
 constexpr float kMaxTexel = 1e7f;
 
 struct Edge {
-    float xa, ya, xb, yb;  // ya <= yb
+    float xa, ya, yb, dxdy;  // ya < yb
 };
+
+// Pixels [c0, c1) of one row from texture coordinates (texels) starting at (u, w) and stepping by
+// (du, dw); `shade(dst, texel)` writes each.
+template <class Shade>
+inline void TexturedSpan(uint32_t* out, int c0, int c1, float u, float w, float du, float dw,
+                         const RasterImage& texture, Shade shade) {
+    const uint32_t* tex = texture.pixels;
+    const size_t pitch = size_t(texture.pitch);
+    const int tw = texture.width, th = texture.height;
+    int n = c1 - c0;
+    float uEnd = u + du * float(n - 1), wEnd = w + dw * float(n - 1);
+    // Within a texel of the image at both ends (a span edge on the image border, off by rounding):
+    // sampling between the clamped ends is what clamping every sample would give, to within a texel.
+    auto inside = [](float a, float b, int size) {
+        return std::min(a, b) > -1.0f && std::max(a, b) < float(size) + 1.0f;
+    };
+    if (inside(u, uEnd, tw) && inside(w, wEnd, th)) {
+        // 16.16 fixed point without clamping each sample. The step is rounded toward zero, so the walk
+        // never passes the span's clamped last sample.
+        const float maxU = float(tw) - 1.0f / 256, maxW = float(th) - 1.0f / 256;
+        u = std::clamp(u, 0.0f, maxU), uEnd = std::clamp(uEnd, 0.0f, maxU);
+        w = std::clamp(w, 0.0f, maxW), wEnd = std::clamp(wEnd, 0.0f, maxW);
+        int32_t fu = int32_t(u * 65536.0f), fw = int32_t(w * 65536.0f);
+        int32_t su = n > 1 ? (int32_t(uEnd * 65536.0f) - fu) / (n - 1) : 0;
+        int32_t sw = n > 1 ? (int32_t(wEnd * 65536.0f) - fw) / (n - 1) : 0;
+        for (int x = c0; x < c1; ++x, fu += su, fw += sw)
+            shade(out[x], tex[size_t(fw >> 16) * pitch + size_t(fu >> 16)]);
+        return;
+    }
+    for (int x = c0; x < c1; ++x, u += du, w += dw) {
+        int tx = std::clamp(int(u), 0, tw - 1), ty = std::clamp(int(w), 0, th - 1);
+        shade(out[x], tex[size_t(ty) * pitch + size_t(tx)]);
+    }
+}
 
 }  // namespace
 
@@ -123,7 +157,7 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
         // Ordered the same way from both triangles that share it, so both compute the same x.
         bool pFirst = p.y < q.y;
         Vec2 lo = pFirst ? p : q, hi = pFirst ? q : p;
-        edges[nEdges++] = {lo.x, lo.y, hi.x, hi.y};
+        edges[nEdges++] = {lo.x, lo.y, hi.y, (hi.x - lo.x) / (hi.y - lo.y)};
     }
     float ymin = std::min({a.pos.y, b.pos.y, c.pos.y}), ymax = std::max({a.pos.y, b.pos.y, c.pos.y});
     int row0 = std::max(clip.y0, PixelIndex(ymin));
@@ -135,7 +169,7 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
         for (int i = 0; i < nEdges; ++i) {
             const Edge& e = edges[i];
             if (yc < e.ya || yc > e.yb) continue;
-            float x = e.xa + (yc - e.ya) * (e.xb - e.xa) / (e.yb - e.ya);
+            float x = e.xa + (yc - e.ya) * e.dxdy;
             xl = std::min(xl, x);
             xr = std::max(xr, x);
         }
@@ -160,34 +194,27 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
             continue;
         }
         float u = pu.At(xc, yc, x0, y0), w = pv.At(xc, yc, x0, y0);
-        const uint32_t* tex = texture->pixels;
-        const int pitch = texture->pitch;
         if (white) {
-            for (int x = c0; x < c1; ++x, u += pu.dx, w += pv.dx) {
-                int tx = std::clamp(int(u), 0, tw - 1), ty = std::clamp(int(w), 0, th - 1);
-                uint32_t s = tex[size_t(ty) * size_t(pitch) + size_t(tx)];
+            TexturedSpan(out, c0, c1, u, w, pu.dx, pv.dx, *texture, [](uint32_t& dst, uint32_t s) {
                 uint32_t sa = s >> 24;
                 if (sa == 255)
-                    out[x] = s;
+                    dst = s;
                 else if (sa != 0)
-                    out[x] = Over(out[x], (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, sa);
-            }
+                    dst = Over(dst, (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, sa);
+            });
             continue;
         }
         float r = cp[0].At(xc, yc, x0, y0), g = cp[1].At(xc, yc, x0, y0), bl = cp[2].At(xc, yc, x0, y0),
               al = cp[3].At(xc, yc, x0, y0);
-        for (int x = c0; x < c1; ++x) {
-            int tx = std::clamp(int(u), 0, tw - 1), ty = std::clamp(int(w), 0, th - 1);
-            uint32_t s = tex[size_t(ty) * size_t(pitch) + size_t(tx)];
+        TexturedSpan(out, c0, c1, u, w, pu.dx, pv.dx, *texture, [&](uint32_t& dst, uint32_t s) {
             uint32_t mr = uniform ? ur : uint32_t(std::clamp(r, 0.0f, 255.0f));
             uint32_t mg = uniform ? ug : uint32_t(std::clamp(g, 0.0f, 255.0f));
             uint32_t mb = uniform ? ub : uint32_t(std::clamp(bl, 0.0f, 255.0f));
             uint32_t ma = uniform ? ua : uint32_t(std::clamp(al, 0.0f, 255.0f));
-            Plot(out[x], Mul255((s >> 16) & 0xFF, mr), Mul255((s >> 8) & 0xFF, mg), Mul255(s & 0xFF, mb),
+            Plot(dst, Mul255((s >> 16) & 0xFF, mr), Mul255((s >> 8) & 0xFF, mg), Mul255(s & 0xFF, mb),
                  Mul255(s >> 24, ma));
-            u += pu.dx, w += pv.dx;
             r += cp[0].dx, g += cp[1].dx, bl += cp[2].dx, al += cp[3].dx;
-        }
+        });
     }
 }
 
