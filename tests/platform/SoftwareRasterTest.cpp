@@ -116,6 +116,54 @@ TEST(SoftwareRaster, InterpolatesVertexColoursAndStaysInsideTheClip) {
     EXPECT_EQ(Green(canvas.At(20, 10)), 0);
 }
 
+TEST(SoftwareRaster, SpriteQuadsFilledAsOneShapeMatchTheirTwoTriangles) {
+    // 16x16 texture, every texel different.
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 977 % 0xFFFFFF);
+    RasterImage tex{texels.data(), 16, 16, 16};
+    const float c = std::cos(0.4f), s = std::sin(0.4f);
+    auto corner = [&](float x, float y, float u, float v) {
+        return V(30 + x * c - y * s, 30 + x * s + y * c, u, v);
+    };
+    struct Case {
+        const char* what;
+        std::vector<Vertex> verts;
+        std::vector<uint32_t> indices;
+        bool exact;  // not one shape: drawn as the very same triangles
+    } cases[] = {
+        {"rotated sprite quad",
+         {corner(-20, -12, 0, 0), corner(20, -12, 1, 0), corner(20, 12, 1, 1), corner(-20, 12, 0, 1)},
+         {0, 1, 2, 0, 2, 3},
+         false},
+        {"trapezoid",
+         {corner(-20, -12, 0, 0), corner(20, -12, 1, 0), corner(10, 12, 1, 1), corner(-10, 12, 0, 1)},
+         {0, 1, 2, 0, 2, 3},
+         true},
+        {"other index order",
+         {corner(-20, -12, 0, 0), corner(20, -12, 1, 0), corner(20, 12, 1, 1), corner(-20, 12, 0, 1)},
+         {0, 1, 3, 1, 2, 3},
+         true},
+    };
+    for (const auto& k : cases) {
+        Canvas together(60, 60), apart(60, 60);
+        detail::RasterTriangles(together.Image(), together.All(), &tex, k.verts.data(), k.indices.data(),
+                                k.indices.size());
+        for (size_t i = 0; i < k.indices.size(); i += 3)
+            detail::RasterTriangle(apart.Image(), apart.All(), &tex, k.verts[k.indices[i]],
+                                   k.verts[k.indices[i + 1]], k.verts[k.indices[i + 2]]);
+        int covered = 0, coverageDiffers = 0, colourDiffers = 0;
+        for (size_t i = 0; i < together.px.size(); ++i) {
+            covered += apart.px[i] != kBlack;
+            coverageDiffers += (together.px[i] != kBlack) != (apart.px[i] != kBlack);
+            colourDiffers += together.px[i] != apart.px[i];
+        }
+        EXPECT_GT(covered, 600) << k.what;
+        EXPECT_EQ(coverageDiffers, 0) << k.what;
+        // One shape samples over one plane: at most a texel's rounding on a few pixels.
+        EXPECT_LE(colourDiffers, k.exact ? 0 : covered / 50) << k.what;
+    }
+}
+
 TEST(SoftwareRaster, DegenerateOrInvisibleTrianglesDrawNothing) {
     Canvas canvas(8, 8);
     const float nan = std::nanf("");

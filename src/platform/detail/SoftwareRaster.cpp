@@ -95,17 +95,21 @@ void RasterClear(const RasterImage& canvas, uint32_t argb) {
         std::fill_n(canvas.pixels + size_t(y) * size_t(canvas.pitch), canvas.width, argb);
 }
 
-void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImage* texture, const Vertex& a,
-                    const Vertex& b, const Vertex& c, uint32_t colourOverride) {
+namespace {
+
+// Fills the convex polygon v[0..n) (3 or 4 corners); every value is interpolated over the plane of
+// the first three corners, which the caller has checked holds for the fourth.
+void FillConvex(const RasterImage& canvas, RasterClip clip, const RasterImage* texture,
+                const Vertex* const* v, int n, uint32_t colourOverride) {
     clip = Bound(canvas, clip);
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
-    const Vertex* v[3] = {&a, &b, &c};
+    const Vertex &a = *v[0], &b = *v[1], &c = *v[2];
     float x0 = a.pos.x, y0 = a.pos.y;
     float e1x = b.pos.x - x0, e1y = b.pos.y - y0, e2x = c.pos.x - x0, e2y = c.pos.y - y0;
     float area = e1x * e2y - e2x * e1y;
     if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
-    for (const Vertex* p : v)
-        if (!std::isfinite(p->pos.x) || !std::isfinite(p->pos.y)) return;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i]->pos.x) || !std::isfinite(v[i]->pos.y)) return;
     float inv = 1.0f / area;
     auto plane = [&](float f0, float f1, float f2) {
         float d1 = f1 - f0, d2 = f2 - f0;
@@ -141,25 +145,27 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
         tw = texture->width;
         th = texture->height;
         if (tw <= 0 || th <= 0) return;
-        for (const Vertex* p : v) {
-            float u = p->uv.x * float(tw), w = p->uv.y * float(th);
+        for (int i = 0; i < n; ++i) {
+            float u = v[i]->uv.x * float(tw), w = v[i]->uv.y * float(th);
             if (!(std::fabs(u) < kMaxTexel) || !(std::fabs(w) < kMaxTexel)) return;
         }
         pu = plane(a.uv.x * float(tw), b.uv.x * float(tw), c.uv.x * float(tw));
         pv = plane(a.uv.y * float(th), b.uv.y * float(th), c.uv.y * float(th));
     }
 
-    Edge edges[3];
+    Edge edges[4];
     int nEdges = 0;
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 p = v[i]->pos, q = v[(i + 1) % 3]->pos;
+    float ymin = a.pos.y, ymax = a.pos.y;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = v[i]->pos, q = v[(i + 1) % n]->pos;
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
         if (p.y == q.y) continue;  // a horizontal edge bounds no row
         // Ordered the same way from both triangles that share it, so both compute the same x.
         bool pFirst = p.y < q.y;
         Vec2 lo = pFirst ? p : q, hi = pFirst ? q : p;
         edges[nEdges++] = {lo.x, lo.y, hi.y, (hi.x - lo.x) / (hi.y - lo.y)};
     }
-    float ymin = std::min({a.pos.y, b.pos.y, c.pos.y}), ymax = std::max({a.pos.y, b.pos.y, c.pos.y});
     int row0 = std::max(clip.y0, PixelIndex(ymin));
     int row1 = std::min(clip.y1, PixelIndex(ymax));
 
@@ -215,6 +221,47 @@ void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImag
                  Mul255(s >> 24, ma));
             r += cp[0].dx, g += cp[1].dx, bl += cp[2].dx, al += cp[3].dx;
         });
+    }
+}
+
+// True when d = a + c - b in position, texture coordinates and colour: the triangles (a, b, c) and
+// (a, c, d) then make one parallelogram with one affine mapping (a sprite quad).
+bool Parallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+    auto near = [](float want, float got, float tolerance) { return std::fabs(want - got) <= tolerance; };
+    return near(a.pos.x + c.pos.x - b.pos.x, d.pos.x, 0.01f) &&
+           near(a.pos.y + c.pos.y - b.pos.y, d.pos.y, 0.01f) &&
+           near(a.uv.x + c.uv.x - b.uv.x, d.uv.x, 1e-5f) && near(a.uv.y + c.uv.y - b.uv.y, d.uv.y, 1e-5f) &&
+           near(a.color.r + c.color.r - b.color.r, d.color.r, 1e-3f) &&
+           near(a.color.g + c.color.g - b.color.g, d.color.g, 1e-3f) &&
+           near(a.color.b + c.color.b - b.color.b, d.color.b, 1e-3f) &&
+           near(a.color.a + c.color.a - b.color.a, d.color.a, 1e-3f);
+}
+
+}  // namespace
+
+void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImage* texture, const Vertex& a,
+                    const Vertex& b, const Vertex& c, uint32_t colourOverride) {
+    const Vertex* v[3] = {&a, &b, &c};
+    FillConvex(canvas, clip, texture, v, 3, colourOverride);
+}
+
+void RasterTriangles(const RasterImage& canvas, RasterClip clip, const RasterImage* texture,
+                     const Vertex* vertices, const uint32_t* indices, size_t indexCount,
+                     uint32_t colourOverride) {
+    size_t k = 0;
+    for (; k + 2 < indexCount; k += 3) {
+        const Vertex* v[4] = {&vertices[indices[k]], &vertices[indices[k + 1]], &vertices[indices[k + 2]],
+                              nullptr};
+        // Two triangles (a, b, c), (a, c, d) of one parallelogram: filled as one shape, half the spans.
+        if (k + 5 < indexCount && indices[k + 3] == indices[k] && indices[k + 4] == indices[k + 2]) {
+            v[3] = &vertices[indices[k + 5]];
+            if (Parallelogram(*v[0], *v[1], *v[2], *v[3])) {
+                FillConvex(canvas, clip, texture, v, 4, colourOverride);
+                k += 3;
+                continue;
+            }
+        }
+        FillConvex(canvas, clip, texture, v, 3, colourOverride);
     }
 }
 

@@ -32,6 +32,12 @@ void RasterClear(const RasterImage& canvas, uint32_t argb);
 void RasterTriangle(const RasterImage& canvas, RasterClip clip, const RasterImage* texture, const Vertex& a,
                     const Vertex& b, const Vertex& c, uint32_t colourOverride = 0);
 
+// Draws the triangles of `indices` (indexCount / 3 of them, every index valid) in order; pairs that
+// make one parallelogram (a, b, c), (a, c, d), as sprite quads do, are filled as one shape.
+void RasterTriangles(const RasterImage& canvas, RasterClip clip, const RasterImage* texture,
+                     const Vertex* vertices, const uint32_t* indices, size_t indexCount,
+                     uint32_t colourOverride = 0);
+
 // Blends `image` with its top-left corner at (x, y), its RGB multiplied by `r, g, b` and its alpha
 // by `a`, inside `clip`.
 void RasterBlit(const RasterImage& canvas, RasterClip clip, const RasterImage& image, int x, int y, uint8_t r,

@@ -424,9 +424,7 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
                     texture = &tex;
                 }
             }
-            for (uint32_t k = 0; k + 2 < c.indexCount; k += 3)
-                detail::RasterTriangle(canvas, clip, texture, list.vertices[idx[k]],
-                                       list.vertices[idx[k + 1]], list.vertices[idx[k + 2]], override);
+            detail::RasterTriangles(canvas, clip, texture, list.vertices.data(), idx, c.indexCount, override);
         } else {
             if (c.textIndex < 0 || static_cast<size_t>(c.textIndex) >= list.texts.size()) continue;
             const TextRun& run = list.texts[static_cast<size_t>(c.textIndex)];
