@@ -368,8 +368,18 @@ struct Batch {
 void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
     SDL_Renderer* r = I.sdl;
     SDL_RenderSetClipRect(r, nullptr);
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    // Coordinates are relative to the viewport and clipped by it, as on the GPU path; the canvas covers
+    // the viewport and anything outside it is cleared as SDL_RenderClear would.
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    SDL_Rect view;
+    SDL_RenderGetViewport(r, &view);
+    int w = view.w > 0 ? view.w : outW, h = view.h > 0 ? view.h : outH;
+    SDL_Color cc = ToSdl(clear);
+    if (w != outW || h != outH) {
+        SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
+        SDL_RenderClear(r);
+    }
     if (!I.canvas || I.canvasW != w || I.canvasH != h) {
         if (I.canvas) SDL_DestroyTexture(I.canvas);
         I.canvas = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -388,7 +398,6 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
         return;
     }
     detail::RasterImage canvas{static_cast<uint32_t*>(pixels), w, h, pitch / 4};
-    SDL_Color cc = ToSdl(clear);
     detail::RasterClear(canvas, 0xFF000000u | uint32_t(cc.r) << 16 | uint32_t(cc.g) << 8 | cc.b);
     const detail::RasterClip whole{0, 0, w, h};
     auto image = [](SDL_Surface* s) {
@@ -440,7 +449,8 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
         }
     }
     SDL_UnlockTexture(I.canvas);
-    SDL_RenderCopy(r, I.canvas, nullptr, nullptr);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(r, I.canvas, nullptr, &dst);
 }
 
 void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
