@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "platform/detail/LruCache.h"
+#include "platform/detail/ParallelBands.h"
 #include "platform/detail/SoftwareRaster.h"
 #include "platform/detail/TextLayout.h"
 
@@ -41,6 +42,21 @@ struct CachedText {
     SDL_Surface* pixels = nullptr;   // instead of `texture` on the software path (ARGB8888)
     int w = 0, h = 0;
     bool tinted = false;  // rendered white: the run's colour is applied when drawing
+};
+
+// One draw command of the software path, resolved on the main thread so strips can draw it anywhere.
+struct SoftwareStep {
+    detail::RasterClip clip;
+    bool text = false;
+    // Triangles: the command's indices and its texture (none: plain colour, or the placeholder colour).
+    const uint32_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    bool textured = false;
+    uint32_t colourOverride = 0;
+    // Text: its image, top-left corner and tint; triangles: the texture.
+    detail::RasterImage image;
+    int x = 0, y = 0;
+    SDL_Color tint{255, 255, 255, 255};
 };
 
 }  // namespace
@@ -76,14 +92,23 @@ struct SdlRenderer::Impl {
     bool software = false;
     SDL_Texture* canvas = nullptr;
     int canvasW = 0, canvasH = 0;
+    std::vector<SoftwareStep> steps;  // this frame's commands, resolved
+    std::unique_ptr<detail::ParallelBands> bands;
+    bool retireText = false;  // while a frame is drawn, text images outlive the cache
+    std::vector<SDL_Surface*> retiredText;
 
     Impl(SDL_Renderer* r, const SdlRendererOptions& o)
-        : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [](CachedText& t) {
+        : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [this](CachedText& t) {
               if (t.texture) SDL_DestroyTexture(t.texture);
-              if (t.pixels) SDL_FreeSurface(t.pixels);
+              if (t.pixels && retireText)
+                  retiredText.push_back(t.pixels);
+              else if (t.pixels)
+                  SDL_FreeSurface(t.pixels);
           }) {
         SDL_RendererInfo info;
         software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // A few strips are plenty for one window; more only add per-strip set-up.
+        if (software) bands = std::make_unique<detail::ParallelBands>(std::clamp(SDL_GetCPUCount(), 1, 4));
     }
 
     ~Impl() {
@@ -398,42 +423,44 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
         return;
     }
     detail::RasterImage canvas{static_cast<uint32_t*>(pixels), w, h, pitch / 4};
-    detail::RasterClear(canvas, 0xFF000000u | uint32_t(cc.r) << 16 | uint32_t(cc.g) << 8 | cc.b);
     const detail::RasterClip whole{0, 0, w, h};
     auto image = [](SDL_Surface* s) {
         return detail::RasterImage{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
     };
 
+    // First, on this thread, everything that touches SDL or the text cache; text images the cache lets
+    // go meanwhile are kept until the frame is drawn.
+    I.steps.clear();
+    I.retireText = true;
     const size_t nVerts = list.vertices.size();
     for (const DrawCommand& c : list.commands) {
-        detail::RasterClip clip = whole;
+        SoftwareStep step;
+        step.clip = whole;
         if (c.clip) {
-            clip = {static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
-                    static_cast<int>(std::ceil(c.clipX + c.clipW)),
-                    static_cast<int>(std::ceil(c.clipY + c.clipH))};
-            if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) continue;
+            step.clip = {static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
+                         static_cast<int>(std::ceil(c.clipX + c.clipW)),
+                         static_cast<int>(std::ceil(c.clipY + c.clipH))};
+            if (step.clip.x1 <= step.clip.x0 || step.clip.y1 <= step.clip.y0) continue;
         }
         if (c.kind == DrawCommand::Kind::Triangles) {
             if (c.firstIndex + static_cast<size_t>(c.indexCount) > list.indices.size()) continue;
-            const uint32_t* idx = list.indices.data() + c.firstIndex;
-            if (std::any_of(idx, idx + c.indexCount, [&](uint32_t k) { return k >= nVerts; })) {
+            step.indices = list.indices.data() + c.firstIndex;
+            step.indexCount = c.indexCount;
+            if (std::any_of(step.indices, step.indices + c.indexCount,
+                            [&](uint32_t k) { return k >= nVerts; })) {
                 if (!I.warnedBadIndex) log::Error("Draw command with a vertex index out of range skipped");
                 I.warnedBadIndex = true;
                 continue;
             }
-            detail::RasterImage tex;
-            const detail::RasterImage* texture = nullptr;
-            uint32_t override = 0;
             if (c.texture != 0) {
                 if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
                     !I.textures[c.texture - 1].pixels) {
-                    override = 0xFFFF00FFu;
+                    step.colourOverride = 0xFFFF00FFu;
                 } else {
-                    tex = image(I.textures[c.texture - 1].pixels);
-                    texture = &tex;
+                    step.image = image(I.textures[c.texture - 1].pixels);
+                    step.textured = true;
                 }
             }
-            detail::RasterTriangles(canvas, clip, texture, list.vertices.data(), idx, c.indexCount, override);
         } else {
             if (c.textIndex < 0 || static_cast<size_t>(c.textIndex) >= list.texts.size()) continue;
             const TextRun& run = list.texts[static_cast<size_t>(c.textIndex)];
@@ -443,11 +470,38 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
             Vec2 at = detail::PlaceInBox(run.align, run.x, run.y, run.width, run.height,
                                          {static_cast<float>(t->w), static_cast<float>(t->h)});
             SDL_Color fg = ToSdl(run.color);
-            Uint8 tr = t->tinted ? fg.r : 255, tg = t->tinted ? fg.g : 255, tb = t->tinted ? fg.b : 255;
-            detail::RasterBlit(canvas, clip, image(t->pixels), static_cast<int>(at.x), static_cast<int>(at.y),
-                               tr, tg, tb, fg.a);
+            step.text = true;
+            step.image = image(t->pixels);
+            step.x = static_cast<int>(at.x);
+            step.y = static_cast<int>(at.y);
+            step.tint = t->tinted ? fg : SDL_Color{255, 255, 255, fg.a};
         }
+        I.steps.push_back(step);
     }
+
+    // Then the pixels, in horizontal strips side by side; each strip runs every step clipped to it.
+    uint32_t background = 0xFF000000u | uint32_t(cc.r) << 16 | uint32_t(cc.g) << 8 | cc.b;
+    int bands = I.bands->Count();
+    auto strip = [&](int band) {
+        int y0 = h * band / bands, y1 = h * (band + 1) / bands;
+        detail::RasterImage rows{canvas.pixels + size_t(y0) * size_t(canvas.pitch), w, y1 - y0, canvas.pitch};
+        detail::RasterClear(rows, background);
+        for (const SoftwareStep& st : I.steps) {
+            detail::RasterClip clip{st.clip.x0, std::max(st.clip.y0, y0), st.clip.x1,
+                                    std::min(st.clip.y1, y1)};
+            if (clip.y0 >= clip.y1) continue;
+            if (st.text)
+                detail::RasterBlit(canvas, clip, st.image, st.x, st.y, st.tint.r, st.tint.g, st.tint.b,
+                                   st.tint.a);
+            else
+                detail::RasterTriangles(canvas, clip, st.textured ? &st.image : nullptr, list.vertices.data(),
+                                        st.indices, st.indexCount, st.colourOverride);
+        }
+    };
+    I.bands->Run(strip);
+    I.retireText = false;
+    for (SDL_Surface* retired : I.retiredText) SDL_FreeSurface(retired);
+    I.retiredText.clear();
     SDL_UnlockTexture(I.canvas);
     SDL_Rect dst{0, 0, w, h};
     SDL_RenderCopy(r, I.canvas, nullptr, &dst);
