@@ -103,13 +103,22 @@ void FillConvex(const RasterImage& canvas, RasterClip clip, const RasterImage* t
                 const Vertex* const* v, int n, uint32_t colourOverride) {
     clip = Bound(canvas, clip);
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    // Shapes wholly outside the clip (another strip's) are dropped before any set-up.
+    float left = v[0]->pos.x, right = left, top = v[0]->pos.y, bottom = top;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = v[i]->pos;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    if (PixelIndex(bottom) <= clip.y0 || PixelIndex(top) >= clip.y1 || PixelIndex(right) <= clip.x0 ||
+        PixelIndex(left) >= clip.x1)
+        return;
     const Vertex &a = *v[0], &b = *v[1], &c = *v[2];
     float x0 = a.pos.x, y0 = a.pos.y;
     float e1x = b.pos.x - x0, e1y = b.pos.y - y0, e2x = c.pos.x - x0, e2y = c.pos.y - y0;
     float area = e1x * e2y - e2x * e1y;
     if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i]->pos.x) || !std::isfinite(v[i]->pos.y)) return;
     float inv = 1.0f / area;
     auto plane = [&](float f0, float f1, float f2) {
         float d1 = f1 - f0, d2 = f2 - f0;
@@ -155,19 +164,16 @@ void FillConvex(const RasterImage& canvas, RasterClip clip, const RasterImage* t
 
     Edge edges[4];
     int nEdges = 0;
-    float ymin = a.pos.y, ymax = a.pos.y;
     for (int i = 0; i < n; ++i) {
         const Vec2 p = v[i]->pos, q = v[(i + 1) % n]->pos;
-        ymin = std::min(ymin, p.y);
-        ymax = std::max(ymax, p.y);
         if (p.y == q.y) continue;  // a horizontal edge bounds no row
         // Ordered the same way from both triangles that share it, so both compute the same x.
         bool pFirst = p.y < q.y;
         Vec2 lo = pFirst ? p : q, hi = pFirst ? q : p;
         edges[nEdges++] = {lo.x, lo.y, hi.y, (hi.x - lo.x) / (hi.y - lo.y)};
     }
-    int row0 = std::max(clip.y0, PixelIndex(ymin));
-    int row1 = std::min(clip.y1, PixelIndex(ymax));
+    int row0 = std::max(clip.y0, PixelIndex(top));
+    int row1 = std::min(clip.y1, PixelIndex(bottom));
 
     for (int row = row0; row < row1; ++row) {
         float yc = float(row) + 0.5f;
