@@ -1,5 +1,7 @@
 #pragma once
-// What the app loads once at start: the sprite atlases and the dinosaur models.
+// What the app loads at start: the sprite atlas descriptions (each page's image is decoded when one
+// of its sprites is first looked up) and the dinosaur models (which look up their part sprites, so
+// the dinosaur atlas is decoded with them).
 
 #include <memory>
 #include <string>
@@ -16,8 +18,8 @@ struct AppContent {
     anim::ModelLibrary models;
     bool modelsLoaded = false;
 
-    // Loads the generated atlases (placeholders where they are missing) and the models. A missing
-    // or broken model file is logged and the app goes on without models.
+    // Reads the generated atlas descriptions (placeholders where they are missing) and loads the
+    // models. A missing or broken model file is logged and the app goes on without models.
     void Load(IRenderer* renderer, const Resources& resources);
     // Loads every generated sound clip up front, so play never waits on the disk. Returns the count.
     int PreloadSounds(IAudioDevice* audio, const Resources& resources);

@@ -86,7 +86,7 @@ bool SpriteAtlas::LoadFile(const std::string& jsonPath) {
         sprite->name = atlas + "/" + name;
         sprite->width = float(w);
         sprite->height = float(h);
-        // Texture coordinates are filled in once the image size is known.
+        // The rectangle's corner rides in u0, v0 until the entry is made.
         sprite->u0 = float(x);
         sprite->v0 = float(y);
         if (auto p = s.find("pivot"); p != s.end()) {
@@ -114,54 +114,86 @@ bool SpriteAtlas::LoadFile(const std::string& jsonPath) {
     }
 
     std::string png = (fs::path(jsonPath).parent_path() / image->get<std::string>()).string();
-    auto found = textures_.find(png);
-    if (found == textures_.end()) {
-        Texture t;
-        t.handle = renderer_ ? renderer_->LoadTexture(png, t.width, t.height) : 0;
-        if (t.handle == 0) {
-            log::Error("SpriteAtlas: cannot load the image {} of atlas {}; its sprites will be placeholders",
-                       png, jsonPath);
-        } else if (t.width != width || t.height != height) {
-            log::Warn("SpriteAtlas: {} is {}x{} but {} says {}x{}; using the image size", png, t.width,
-                      t.height, jsonPath, width, height);
-        }
-        found = textures_.emplace(png, t).first;
-    }
-    const Texture& tex = found->second;
-    float tw = float(tex.handle ? tex.width : width), th = float(tex.handle ? tex.height : height);
-    if (tw <= 0 || th <= 0) {
-        tw = float(width);
-        th = float(height);
+    Page& page = pages_.try_emplace(png).first->second;
+    if (page.png.empty()) {
+        page.png = png;
+        page.described = jsonPath;
+        page.width = int(width);
+        page.height = int(height);
     }
 
     atlases_[atlas] = true;
+    bool wanted = false;  // a sprite of this file was handed out already: its image is needed now
     for (auto& sprite : parsed) {
-        float x = sprite->u0, y = sprite->v0;
-        sprite->texture = tex.handle;
-        sprite->u0 = x / tw;
-        sprite->v0 = y / th;
-        sprite->u1 = (x + sprite->width) / tw;
-        sprite->v1 = (y + sprite->height) / th;
-        sprite->placeholder = tex.handle == 0;
         std::string key = sprite->name;
+        int x = int(sprite->u0), y = int(sprite->v0);
         // Fill existing entries in place so pointers handed out earlier (even placeholders) stay valid.
         if (auto it = sprites_.find(key); it != sprites_.end()) {
             log::Warn("SpriteAtlas: {} defines {} again; the later one wins", jsonPath, key);
-            *it->second = *sprite;
-        } else if (auto ph = placeholders_.find(key); ph != placeholders_.end()) {
-            *ph->second = *sprite;
-            sprites_.emplace(key, std::move(ph->second));
-            placeholders_.erase(ph);
+            *it->second.sprite = *sprite;
+            it->second.page = &page;
+            it->second.x = x;
+            it->second.y = y;
+            wanted = wanted || it->second.handedOut;
+            Resolve(it->second);
         } else {
-            sprites_.emplace(std::move(key), std::move(sprite));
+            Entry e{std::move(sprite), &page, x, y, false};
+            if (auto ph = placeholders_.find(key); ph != placeholders_.end()) {
+                *ph->second = *e.sprite;
+                e.sprite = std::move(ph->second);
+                e.handedOut = true;
+                wanted = true;
+                placeholders_.erase(ph);
+            }
+            Resolve(sprites_.emplace(std::move(key), std::move(e)).first->second);
         }
     }
+    if (wanted) LoadPage(page);
     return true;
+}
+
+void SpriteAtlas::LoadPage(Page& page) {
+    if (page.loaded) return;
+    page.loaded = true;
+    int w = 0, h = 0;
+    page.handle = renderer_ ? renderer_->LoadTexture(page.png, w, h) : 0;
+    if (page.handle == 0) {
+        log::Error("SpriteAtlas: cannot load the image {} of atlas {}; its sprites will be placeholders",
+                   page.png, page.described);
+    } else {
+        ++loadedPages_;
+        if (w != page.width || h != page.height) {
+            log::Warn("SpriteAtlas: {} is {}x{} but {} says {}x{}; using the image size", page.png, w, h,
+                      page.described, page.width, page.height);
+            if (w > 0 && h > 0) {
+                page.width = w;
+                page.height = h;
+            }
+        }
+    }
+    for (auto& [name, e] : sprites_)
+        if (e.page == &page) Resolve(e);
+}
+
+void SpriteAtlas::Resolve(Entry& e) {
+    Sprite& s = *e.sprite;
+    float tw = float(e.page->width), th = float(e.page->height);
+    s.texture = e.page->handle;
+    s.u0 = float(e.x) / tw;
+    s.v0 = float(e.y) / th;
+    s.u1 = (float(e.x) + s.width) / tw;
+    s.v1 = (float(e.y) + s.height) / th;
+    s.placeholder = e.page->handle == 0;
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) {
     std::string key(name);
-    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.get();
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        Entry& e = it->second;
+        if (!e.page->loaded) LoadPage(*e.page);
+        e.handedOut = true;
+        return e.sprite.get();
+    }
     if (auto it = placeholders_.find(key); it != placeholders_.end()) return it->second.get();
 
     auto slash = key.find('/');
@@ -184,14 +216,12 @@ const Sprite* SpriteAtlas::Find(std::string_view name) {
 
 bool SpriteAtlas::Has(std::string_view name) const {
     auto it = sprites_.find(std::string(name));
-    return it != sprites_.end() && !it->second->placeholder;
+    return it != sprites_.end() && !(it->second.page->loaded && it->second.page->handle == 0);
 }
 
 std::vector<std::string> SpriteAtlas::Names() const {
     std::vector<std::string> out;
-    for (const auto& [name, sprite] : sprites_) {
-        if (!sprite->placeholder) out.push_back(name);
-    }
+    for (const auto& [name, e] : sprites_) out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
 }

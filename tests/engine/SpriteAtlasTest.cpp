@@ -56,7 +56,6 @@ TEST(SpriteAtlas, LoadsSpritesWithTextureCoordinatesPivotAndBorder) {
     renderer.sizes[dir.File("ui_1.png")] = {64, 64};
     SpriteAtlas atlas(&renderer);
     EXPECT_EQ(atlas.LoadFolder(dir.path), 2);
-    EXPECT_EQ(renderer.loads.size(), 2u);
 
     const Sprite* coin = atlas.Find("ui/coin");
     ASSERT_FALSE(coin->placeholder);
@@ -83,6 +82,46 @@ TEST(SpriteAtlas, LoadsSpritesWithTextureCoordinatesPivotAndBorder) {
     EXPECT_FLOAT_EQ(star->pivot.x, 0.5f);  // default pivot is the centre
     EXPECT_EQ(atlas.Names(), (std::vector<std::string>{"ui/coin", "ui/panel", "ui/star"}));
     EXPECT_EQ(atlas.Find("ui/coin"), coin);
+}
+
+TEST(SpriteAtlas, LoadsAPageImageOnTheFirstLookUpOfOneOfItsSprites) {
+    TempDir dir;
+    Write(dir.File("ui.json"), kUiAtlas);
+    // A second description of the same image, and an image that is larger than its description says.
+    Write(dir.File("ui_extra.json"), R"({"atlas": "ui", "image": "ui.png", "width": 200, "height": 100,
+        "sprites": {"gem": {"x": 0, "y": 50, "w": 10, "h": 10}}})");
+    Write(dir.File("fx.json"), R"({"image": "fx.png", "width": 32, "height": 32,
+        "sprites": {"spark": {"x": 16, "y": 16, "w": 16, "h": 16}}})");
+    FakeRenderer renderer;
+    renderer.sizes[dir.File("ui.png")] = {200, 100};
+    renderer.sizes[dir.File("fx.png")] = {64, 64};
+    SpriteAtlas atlas(&renderer);
+    ASSERT_EQ(atlas.LoadFolder(dir.path), 3);
+    EXPECT_TRUE(renderer.loads.empty());
+    EXPECT_EQ(atlas.TextureCount(), 0u);
+    EXPECT_EQ(atlas.PageCount(), 2u);
+    EXPECT_TRUE(atlas.Has("fx/spark"));  // answered from the descriptions
+    EXPECT_EQ(atlas.Names().size(), 4u);
+    EXPECT_TRUE(renderer.loads.empty());
+
+    const Sprite* coin = atlas.Find("ui/coin");
+    EXPECT_EQ(renderer.loads, std::vector<std::string>{dir.File("ui.png")});
+    EXPECT_FALSE(coin->placeholder);
+    const Sprite* gem = atlas.Find("ui/gem");
+    const Sprite* panel = atlas.Find("ui/panel");
+    EXPECT_EQ(renderer.loads.size(), 1u);  // one image behind both descriptions, loaded once
+    EXPECT_EQ(gem->texture, coin->texture);
+    EXPECT_EQ(panel->texture, coin->texture);
+    EXPECT_EQ(atlas.TextureCount(), 1u);
+
+    log::Capture capture;
+    const Sprite* spark = atlas.Find("fx/spark");
+    EXPECT_EQ(renderer.loads.size(), 2u);
+    EXPECT_TRUE(capture.Contains("using the image size")) << capture.Text();
+    EXPECT_FLOAT_EQ(spark->u0, 16.f / 64);
+    EXPECT_FLOAT_EQ(spark->u1, 32.f / 64);
+    EXPECT_NE(spark->texture, coin->texture);
+    EXPECT_EQ(atlas.TextureCount(), 2u);
 }
 
 TEST(SpriteAtlas, MissingNamesGivePlaceholdersLoggedOncePerName) {
@@ -116,15 +155,16 @@ TEST(SpriteAtlas, MissingNamesGivePlaceholdersLoggedOncePerName) {
     }
     EXPECT_TRUE(atlas.Has("ui/coin"));
 
-    // Loading the atlas later turns the placeholder handed out before into the real sprite.
+    // Loading the atlas later turns the placeholder handed out before into the real sprite at once.
     const Sprite* early = atlas.Find("fx/meteor");
     Write(dir.File("fx.json"), R"({"image": "fx.png", "width": 32, "height": 32,
         "sprites": {"meteor": {"x": 0, "y": 0, "w": 16, "h": 16}}})");
     renderer.sizes[dir.File("fx.png")] = {32, 32};
     ASSERT_TRUE(atlas.LoadFile(dir.File("fx.json")));
-    EXPECT_EQ(atlas.Find("fx/meteor"), early);
     EXPECT_FALSE(early->placeholder);
+    EXPECT_NE(early->texture, 0u);
     EXPECT_EQ(early->width, 16);
+    EXPECT_EQ(atlas.Find("fx/meteor"), early);
 }
 
 TEST(SpriteAtlas, RejectsMalformedAtlasFilesNamingTheFile) {
@@ -168,9 +208,14 @@ TEST(SpriteAtlas, AnImageThatWillNotLoadLeavesPlaceholdersAndAMissingFolderIsHar
     SpriteAtlas atlas(&renderer);
     log::Capture capture;
     EXPECT_TRUE(atlas.LoadFile(dir.File("ui.json")));
-    EXPECT_TRUE(capture.Contains("cannot load the image"));
+    EXPECT_TRUE(atlas.Has("ui/coin"));  // not known to be broken until it is needed
     EXPECT_TRUE(atlas.Find("ui/coin")->placeholder);
+    EXPECT_TRUE(capture.Contains("cannot load the image"));
     EXPECT_FALSE(atlas.Has("ui/coin"));
+    capture.Clear();
+    EXPECT_TRUE(atlas.Find("ui/panel")->placeholder);
+    EXPECT_EQ(renderer.loads.size(), 1u);  // a failed image is not tried again
+    EXPECT_EQ(capture.Text(), "");
 
     EXPECT_EQ(atlas.LoadFolder(dir.File("no-such-folder")), 0);
     EXPECT_TRUE(capture.Contains("does not exist"));

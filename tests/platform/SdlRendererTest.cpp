@@ -186,6 +186,38 @@ TEST_P(SdlRendererTest, OutlinedAndColouredTextUsesBothColours) {
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlRendererTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Software" : "Gpu"; });
 
+TEST(SdlRendererSmallTextCache, AFrameWithMoreRunsThanTheCacheHoldsDrawsThemAll) {
+    ZAVRIK_REQUIRE_DISPLAY();
+    for (bool software : {false, true}) {
+        auto opts = test::SmallWindow();
+        opts.softwareRenderer = software;
+        opts.renderer.clearColor = kBackground;
+        opts.renderer.textCacheEntries = 2;
+        auto sdl = test::OpenWindow(opts);
+        ASSERT_TRUE(sdl);
+        TempDir dir;
+        DrawList list;
+        const int runs = 6;
+        for (int i = 0; i < runs; ++i)
+            list.AddText(1, float(i),
+                         TextRun{"Run " + std::to_string(i), 24, Color::White(), 0, i * 50.0f, 200, 50});
+        list.Sort();
+        sdl->EndFrame(list);
+        ASSERT_TRUE(sdl->Screenshot(dir.File("runs.png")));
+        test::Image img(dir.File("runs.png"));
+        for (int i = 0; i < runs; ++i) {
+            int ink = 0;
+            for (int y = i * 50; y < i * 50 + 50; ++y)
+                for (int x = 0; x < img.w(); ++x) {
+                    SDL_Color c = img.At(x, y);
+                    ink += c.r + c.g + c.b > 150;
+                }
+            EXPECT_GT(ink, 30) << "run " << i << (software ? " (software)" : " (gpu)");
+        }
+        EXPECT_LE(sdl->renderer().CachedTextRuns(), 2u);
+    }
+}
+
 TEST(SdlRendererNoFont, MissingFontSkipsTextWithOneErrorAndStillMeasures) {
     ZAVRIK_REQUIRE_DISPLAY();
     auto opts = test::SmallWindow();

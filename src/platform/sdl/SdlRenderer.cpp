@@ -11,6 +11,8 @@
 
 #include "engine/Log.h"
 #include "platform/detail/LruCache.h"
+#include "platform/detail/ParallelBands.h"
+#include "platform/detail/SoftwareRaster.h"
 #include "platform/detail/TextLayout.h"
 
 namespace zavrik {
@@ -37,8 +39,24 @@ int OutlinePixels(int px) {
 
 struct CachedText {
     SDL_Texture* texture = nullptr;  // null for text that renders to nothing (spaces only)
+    SDL_Surface* pixels = nullptr;   // instead of `texture` on the software path (ARGB8888)
     int w = 0, h = 0;
     bool tinted = false;  // rendered white: the run's colour is applied when drawing
+};
+
+// One draw command of the software path, resolved on the main thread so strips can draw it anywhere.
+struct SoftwareStep {
+    detail::RasterClip clip;
+    bool text = false;
+    // Triangles: the command's indices and its texture (none: plain colour, or the placeholder colour).
+    const uint32_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    bool textured = false;
+    uint32_t colourOverride = 0;
+    // Text: its image, top-left corner and tint; triangles: the texture.
+    detail::RasterImage image;
+    int x = 0, y = 0;
+    SDL_Color tint{255, 255, 255, 255};
 };
 
 }  // namespace
@@ -52,8 +70,10 @@ struct SdlRenderer::Impl {
 
     struct Texture {
         SDL_Texture* tex = nullptr;
+        SDL_Surface* pixels = nullptr;  // instead of `tex` on the software path (ARGB8888)
         std::string path;
         int w = 0, h = 0;
+        bool Usable() const { return tex || pixels; }
     };
     std::vector<Texture> textures;  // handle - 1
     std::unordered_map<std::string, TextureHandle> byPath;
@@ -67,15 +87,37 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Vertex> placeholderVerts;
     bool warnedBadIndex = false;
 
+    // SDL's software renderer blends each textured triangle through a scratch surface, several times
+    // too slow for a full scene; on that path the frame is rasterised here into one streaming texture.
+    bool software = false;
+    SDL_Texture* canvas = nullptr;
+    int canvasW = 0, canvasH = 0;
+    std::vector<SoftwareStep> steps;  // this frame's commands, resolved
+    std::unique_ptr<detail::ParallelBands> bands;
+    bool retireText = false;  // while a frame is drawn, text images outlive the cache
+    std::vector<SDL_Surface*> retiredText;
+
     Impl(SDL_Renderer* r, const SdlRendererOptions& o)
-        : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [](CachedText& t) {
+        : sdl(r), texts(o.textCacheEntries, o.textCacheBytes, [this](CachedText& t) {
               if (t.texture) SDL_DestroyTexture(t.texture);
-          }) {}
+              if (t.pixels && retireText)
+                  retiredText.push_back(t.pixels);
+              else if (t.pixels)
+                  SDL_FreeSurface(t.pixels);
+          }) {
+        SDL_RendererInfo info;
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // A few strips are plenty for one window; more only add per-strip set-up.
+        if (software) bands = std::make_unique<detail::ParallelBands>(std::clamp(SDL_GetCPUCount(), 1, 4));
+    }
 
     ~Impl() {
         texts.Clear();
-        for (auto& t : textures)
+        if (canvas) SDL_DestroyTexture(canvas);
+        for (auto& t : textures) {
             if (t.tex) SDL_DestroyTexture(t.tex);
+            if (t.pixels) SDL_FreeSurface(t.pixels);
+        }
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
         if (ownsTtf) TTF_Quit();
         if (ownsImg) IMG_Quit();
@@ -180,6 +222,18 @@ struct SdlRenderer::Impl {
                     SDL_FreeSurface(s);
                 }
             }
+            if (software) {
+                out.pixels = SDL_ConvertSurfaceFormat(canvas, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(canvas);
+                if (!out.pixels) {
+                    log::Error("Text image cannot be made: {}", SDL_GetError());
+                    return nullptr;
+                }
+                out.w = w;
+                out.h = h;
+                size_t cost = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 64;
+                return &texts.Insert(keyBuf, out, cost);
+            }
             out.texture = SDL_CreateTextureFromSurface(sdl, canvas);
             SDL_FreeSurface(canvas);
             if (!out.texture) {
@@ -248,16 +302,32 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int&
         height = t.h;
         return it->second;
     }
-    SDL_Texture* tex = IMG_LoadTexture(I.sdl, path.c_str());
-    if (!tex) {
-        log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
-        return 0;
+    Impl::Texture t;
+    t.path = path;
+    if (I.software) {
+        // Kept as plain pixels: the software path samples them itself.
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            t.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+        if (!t.pixels) {
+            log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
+            return 0;
+        }
+        t.w = t.pixels->w;
+        t.h = t.pixels->h;
+    } else {
+        t.tex = IMG_LoadTexture(I.sdl, path.c_str());
+        if (!t.tex) {
+            log::Error("Texture {} cannot be loaded: {}", path, IMG_GetError());
+            return 0;
+        }
+        SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
     }
-    int w = 0, h = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    I.textures.push_back({tex, path, w, h});
+    int w = t.w, h = t.h;
+    I.textures.push_back(std::move(t));
     auto handle = static_cast<TextureHandle>(I.textures.size());
     I.byPath.emplace(path, handle);
     width = w;
@@ -268,7 +338,10 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path, int& width, int&
 void SdlRenderer::ReloadTextures() {
     auto& I = *impl_;
     I.texts.Clear();
+    if (I.canvas) SDL_DestroyTexture(I.canvas);
+    I.canvas = nullptr;
     for (auto& t : I.textures) {
+        if (t.pixels) continue;  // our own memory: nothing was lost
         if (t.tex) SDL_DestroyTexture(t.tex);
         t.tex = IMG_LoadTexture(I.sdl, t.path.c_str());
         if (!t.tex) {
@@ -316,7 +389,126 @@ struct Batch {
     bool open = false;
 };
 
+// The software path: the whole list rasterised into one streaming texture, copied once.
+void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
+    SDL_Renderer* r = I.sdl;
+    SDL_RenderSetClipRect(r, nullptr);
+    // Coordinates are relative to the viewport and clipped by it, as on the GPU path; the canvas covers
+    // the viewport and anything outside it is cleared as SDL_RenderClear would.
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    SDL_Rect view;
+    SDL_RenderGetViewport(r, &view);
+    int w = view.w > 0 ? view.w : outW, h = view.h > 0 ? view.h : outH;
+    SDL_Color cc = ToSdl(clear);
+    if (w != outW || h != outH) {
+        SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
+        SDL_RenderClear(r);
+    }
+    if (!I.canvas || I.canvasW != w || I.canvasH != h) {
+        if (I.canvas) SDL_DestroyTexture(I.canvas);
+        I.canvas = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!I.canvas) {
+            log::Error("Frame texture of {}x{} cannot be made: {}", w, h, SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(I.canvas, SDL_BLENDMODE_NONE);
+        I.canvasW = w;
+        I.canvasH = h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(I.canvas, nullptr, &pixels, &pitch) != 0) {
+        log::Error("Frame texture cannot be written: {}", SDL_GetError());
+        return;
+    }
+    detail::RasterImage canvas{static_cast<uint32_t*>(pixels), w, h, pitch / 4};
+    const detail::RasterClip whole{0, 0, w, h};
+    auto image = [](SDL_Surface* s) {
+        return detail::RasterImage{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+    };
+
+    // First, on this thread, everything that touches SDL or the text cache; text images the cache lets
+    // go meanwhile are kept until the frame is drawn.
+    I.steps.clear();
+    I.retireText = true;
+    const size_t nVerts = list.vertices.size();
+    for (const DrawCommand& c : list.commands) {
+        SoftwareStep step;
+        step.clip = whole;
+        if (c.clip) {
+            step.clip = {static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
+                         static_cast<int>(std::ceil(c.clipX + c.clipW)),
+                         static_cast<int>(std::ceil(c.clipY + c.clipH))};
+            if (step.clip.x1 <= step.clip.x0 || step.clip.y1 <= step.clip.y0) continue;
+        }
+        if (c.kind == DrawCommand::Kind::Triangles) {
+            if (c.firstIndex + static_cast<size_t>(c.indexCount) > list.indices.size()) continue;
+            step.indices = list.indices.data() + c.firstIndex;
+            step.indexCount = c.indexCount;
+            if (std::any_of(step.indices, step.indices + c.indexCount,
+                            [&](uint32_t k) { return k >= nVerts; })) {
+                if (!I.warnedBadIndex) log::Error("Draw command with a vertex index out of range skipped");
+                I.warnedBadIndex = true;
+                continue;
+            }
+            if (c.texture != 0) {
+                if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
+                    !I.textures[c.texture - 1].pixels) {
+                    step.colourOverride = 0xFFFF00FFu;
+                } else {
+                    step.image = image(I.textures[c.texture - 1].pixels);
+                    step.textured = true;
+                }
+            }
+        } else {
+            if (c.textIndex < 0 || static_cast<size_t>(c.textIndex) >= list.texts.size()) continue;
+            const TextRun& run = list.texts[static_cast<size_t>(c.textIndex)];
+            if (run.text.empty() || run.color.a <= 0) continue;
+            const CachedText* t = I.Text(run);
+            if (!t || !t->pixels) continue;
+            Vec2 at = detail::PlaceInBox(run.align, run.x, run.y, run.width, run.height,
+                                         {static_cast<float>(t->w), static_cast<float>(t->h)});
+            SDL_Color fg = ToSdl(run.color);
+            step.text = true;
+            step.image = image(t->pixels);
+            step.x = static_cast<int>(at.x);
+            step.y = static_cast<int>(at.y);
+            step.tint = t->tinted ? fg : SDL_Color{255, 255, 255, fg.a};
+        }
+        I.steps.push_back(step);
+    }
+
+    // Then the pixels, in horizontal strips side by side; each strip runs every step clipped to it.
+    uint32_t background = 0xFF000000u | uint32_t(cc.r) << 16 | uint32_t(cc.g) << 8 | cc.b;
+    int bands = I.bands->Count();
+    auto strip = [&](int band) {
+        int y0 = h * band / bands, y1 = h * (band + 1) / bands;
+        detail::RasterImage rows{canvas.pixels + size_t(y0) * size_t(canvas.pitch), w, y1 - y0, canvas.pitch};
+        detail::RasterClear(rows, background);
+        for (const SoftwareStep& st : I.steps) {
+            detail::RasterClip clip{st.clip.x0, std::max(st.clip.y0, y0), st.clip.x1,
+                                    std::min(st.clip.y1, y1)};
+            if (clip.y0 >= clip.y1) continue;
+            if (st.text)
+                detail::RasterBlit(canvas, clip, st.image, st.x, st.y, st.tint.r, st.tint.g, st.tint.b,
+                                   st.tint.a);
+            else
+                detail::RasterTriangles(canvas, clip, st.textured ? &st.image : nullptr, list.vertices.data(),
+                                        st.indices, st.indexCount, st.colourOverride);
+        }
+    };
+    I.bands->Run(strip);
+    I.retireText = false;
+    for (SDL_Surface* retired : I.retiredText) SDL_FreeSurface(retired);
+    I.retiredText.clear();
+    SDL_UnlockTexture(I.canvas);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(r, I.canvas, nullptr, &dst);
+}
+
 void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
+    if (I.software) return DrawFrameSoftware(I, list, clear);
     SDL_Renderer* r = I.sdl;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_Color cc = ToSdl(clear);
@@ -390,7 +582,7 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
             bool placeholder = false;
             if (c.texture != 0) {
                 if (c.texture == kPlaceholderTexture || c.texture > I.textures.size() ||
-                    !I.textures[c.texture - 1].tex)
+                    !I.textures[c.texture - 1].Usable())
                     placeholder = true;
                 else
                     tex = I.textures[c.texture - 1].tex;
