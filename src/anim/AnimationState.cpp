@@ -30,6 +30,16 @@ AnimationState::AnimationState(std::shared_ptr<const RigData> rig) : rig_(std::m
     fromBones_.resize(rig_->bones.size());
     savedSlots_.resize(rig_->slots.size());
     fromSlots_.resize(rig_->slots.size());
+    // Room for what a playing model needs at once (a track, the clip it mixes from, one queued, a
+    // second track): starting a clip later takes a spare entry instead of allocating in the frame.
+    constexpr size_t kSpareEntries = 4;
+    entries_.reserve(kSpareEntries * 2);
+    free_.reserve(kSpareEntries * 2);
+    tracks_.reserve(2);
+    for (size_t i = 0; i < kSpareEntries; ++i) {
+        entries_.push_back(std::make_unique<TrackEntry>());
+        free_.push_back(entries_.back().get());
+    }
 }
 
 AnimationState::~AnimationState() = default;

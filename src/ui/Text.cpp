@@ -78,7 +78,8 @@ void Text::Populate(DrawList& list, const UiDrawContext& ctx) {
     if (c.a <= 0) return;
     UiRect b = ScreenBounds(*rt);
     Vec3 scale = gameObject()->transform().lossyScale();
-    TextRun run;
+    // The run is kept between frames and copied into the list's recycled slot: no text is built anew.
+    TextRun& run = run_;
     run.text = text;
     run.fontSize = DrawnFontSize() * std::fabs(scale.y);
     run.color = c;
@@ -90,7 +91,7 @@ void Text::Populate(DrawList& list, const UiDrawContext& ctx) {
     run.bold = bold;
     run.outline = outline;
     run.outline.a *= ctx.alpha;
-    list.AddText(ctx.layer, ctx.depth, std::move(run));
+    list.AddText(ctx.layer, ctx.depth, static_cast<const TextRun&>(run));
     if (ctx.clip) {
         DrawCommand& cmd = list.commands.back();
         cmd.clip = true;

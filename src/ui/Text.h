@@ -33,6 +33,9 @@ class Text : public Graphic {
     float DrawnFontSize() const;
 
     void Populate(DrawList& list, const UiDrawContext& ctx) override;
+
+  private:
+    TextRun run_;  // this frame's run, kept so its text memory is reused
 };
 
 // Counts UTF-8 code points (the headless measure's character count).

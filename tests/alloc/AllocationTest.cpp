@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/AppContent.h"
+#include "app/AppPlatform.h"
 #include "app/GameBoot.h"
+#include "app/GameSession.h"
 #include "app/Views.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
@@ -143,4 +145,34 @@ TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
     ASSERT_EQ(list.texts.size(), 2u);
     EXPECT_EQ(list.texts[1].text, "Eat the small ones. Grow. Survive.");
+}
+
+// The whole game frame as the session runs it, with the screen framework's popup open over the
+// title view: the world steps, the canvases and their texts are drawn and sorted, and nothing is
+// built anew once the opening animations are over.
+TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.layerDemo = true;
+    o.frames = 0;
+    o.dataDir = dir.path;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    std::string error;
+    ASSERT_TRUE(session.Boot(error)) << error;
+    World& world = session.world();
+    DrawList list;
+    auto frame = [&] {
+        world.Step(1.0f / 60);
+        list.Clear();
+        world.BuildDrawList(list);
+        list.Sort();
+    };
+    for (int i = 0; i < 600; ++i) frame();  // the popup has opened and the toasts have gone
+    ASSERT_FALSE(list.texts.empty());
+    const uint64_t start = AllocationCount();
+    for (int i = 0; i < kFrames; ++i) frame();
+    const uint64_t made = AllocationCount() - start;
+    EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
 }
