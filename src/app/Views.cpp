@@ -97,14 +97,15 @@ void TitleView::Draw(DrawList& list, const Camera& camera) {
     title.y = s.y * 0.12f + bob;
     title.width = s.x;
     title.height = 120 * unit;
-    list.AddText(1, 0, title);
+    // The name belongs to the field (the world's layer 0, above the dinosaurs), under every UI layer.
+    list.AddText(0, 1000, title);
     TextRun sub = title;
     sub.text = "Eat the small ones. Grow. Survive.";
     sub.fontSize = 28 * unit;
     sub.color = Color::White();
     sub.y = s.y * 0.12f + 120 * unit;
     sub.height = 40 * unit;
-    list.AddText(1, 0, sub);
+    list.AddText(0, 1000, sub);
 }
 
 }  // namespace zavrik
