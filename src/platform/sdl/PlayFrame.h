@@ -21,7 +21,7 @@ struct PlayFrame {
     static PlayFrame For(int width, int height, float aspect) {
         width = std::max(0, width);
         height = std::max(0, height);
-        if (height > width || aspect <= 0) return {0, 0, width, height};
+        if (height > width || aspect <= 0 || width == 0 || height == 0) return {0, 0, width, height};
         int w = std::clamp(static_cast<int>(std::lround(static_cast<float>(height) * aspect)), 1,
                            std::max(1, width));
         return {(width - w) / 2, 0, w, height};
@@ -32,8 +32,8 @@ struct PlayFrame {
     Vec2 ToFrame(Vec2 p) const { return {p.x - static_cast<float>(x), p.y - static_cast<float>(y)}; }
     // Whether an output point lies on the frame (not on a bar).
     bool Contains(Vec2 p) const {
-        return p.x >= static_cast<float>(x) && p.x < static_cast<float>(x + w) && p.y >= static_cast<float>(y) &&
-               p.y < static_cast<float>(y + h);
+        return p.x >= static_cast<float>(x) && p.x < static_cast<float>(x + w) &&
+               p.y >= static_cast<float>(y) && p.y < static_cast<float>(y + h);
     }
     bool operator==(const PlayFrame&) const = default;
 };
