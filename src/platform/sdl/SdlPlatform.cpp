@@ -240,8 +240,8 @@ void SdlPlatform::PumpEvents(Input& input) {
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                auto p = ToFrame(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                                 true);
+                auto p = ToFrame(
+                    WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), true);
                 if (!p) break;  // a press on a bar beside the frame touches nothing
                 mouseDown_ = true;
                 input.Push({T::Down, 0, *p});
@@ -251,17 +251,17 @@ void SdlPlatform::PumpEvents(Input& input) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                input.Push(
-                    {T::Up, 0,
-                     *ToFrame(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                              false)});
+                input.Push({T::Up, 0,
+                            *ToFrame(WindowToDrawable(static_cast<float>(e.button.x),
+                                                      static_cast<float>(e.button.y)),
+                                     false)});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                input.Push(
-                    {T::Move, 0,
-                     *ToFrame(WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                              false)});
+                input.Push({T::Move, 0,
+                            *ToFrame(WindowToDrawable(static_cast<float>(e.motion.x),
+                                                      static_cast<float>(e.motion.y)),
+                                     false)});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -269,8 +269,9 @@ void SdlPlatform::PumpEvents(Input& input) {
                 // Finger positions are fractions of the window.
                 int dw = 0, dh = 0;
                 SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
-                auto pos = ToFrame({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
-                                   e.type == SDL_FINGERDOWN);
+                auto pos =
+                    ToFrame({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
+                            e.type == SDL_FINGERDOWN);
                 if (!pos) break;  // a finger put down on a bar is never seen
                 int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (slot < 0) break;  // motion or lift of a finger we never saw go down

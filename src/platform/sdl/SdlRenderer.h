@@ -57,7 +57,8 @@ class SdlRenderer : public IRenderer {
     void Present(const DrawList& list) override;
 
     // Draws the last list given to Present again (without presenting) and writes the whole output,
-    // bars included, to `path` as an opaque PNG. False, with an error line, when reading the pixels or writing the file fails.
+    // bars included, to `path` as an opaque PNG. False, with an error line, when reading the pixels or
+    // writing the file fails.
     bool Screenshot(const std::string& path);
 
     // While suspended (app in the background) Present draws nothing.
