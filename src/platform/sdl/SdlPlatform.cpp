@@ -15,7 +15,14 @@ namespace zavrik {
 
 namespace {
 std::atomic<SdlPlatform*> gInstance{nullptr};
+
+// The environment names a display and leaves the choice of video driver to SDL.
+bool DisplayNamed() {
+    auto set = [](const char* v) { return v && *v; };
+    return !set(SDL_getenv("SDL_VIDEODRIVER")) &&
+           (set(SDL_getenv("DISPLAY")) || set(SDL_getenv("WAYLAND_DISPLAY")));
 }
+}  // namespace
 
 bool platform::ShowsAWindow(const std::string& videoDriver) {
     return videoDriver != "offscreen" && videoDriver != "dummy";
@@ -55,15 +62,25 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const platform::RunOptions& opt
     // Drawing in software: present the window surface directly instead of through a GL context
     // (which would load the whole GL driver for nothing: about 80 MB with Mesa).
     if (options.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        return fail(std::string("SDL video cannot start: ") + SDL_GetError());
+    constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(kSubsystems) != 0)
+            return fail(std::string("SDL video cannot start: ") + SDL_GetError());
+        const char* name = SDL_GetCurrentVideoDriver();
+        std::string driver = name ? name : "";
+        if (platform::ShowsAWindow(driver)) break;
+        // A display is named but SDL did not reach it: an X server busy accepting connections
+        // turns some away (EAGAIN). Try again a few times before taking it as no display.
+        if (DisplayNamed() && attempt < 5) {
+            SDL_QuitSubSystem(kSubsystems);
+            SDL_Delay(20 * attempt);
+            continue;
+        }
+        // Without a display SDL falls back to a driver that shows nothing; a game nobody can see
+        // would run for ever. Only a screenshot run, which ends by itself, may draw there.
+        if (!options.screenshotPath.empty()) break;
+        return fail("no display (SDL's video driver \"" + driver + "\" shows no window)");
     }
-    // Without a display SDL falls back to a driver that shows nothing; a game nobody can see would
-    // run for ever. Only a screenshot run, which ends by itself, may draw there.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!platform::ShowsAWindow(driver ? driver : "") && options.screenshotPath.empty())
-        return fail(std::string("no display (SDL's video driver \"") + (driver ? driver : "") +
-                    "\" shows no window)");
 
     int w = std::max(1, options.width), h = std::max(1, options.height);
     SDL_Rect usable;
@@ -143,7 +160,7 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
-            SetPaused(false);
+            if (!minimized_) SetPaused(false);
             break;
         case SDL_APP_LOWMEMORY:
             log::Warn("The system is low on memory");

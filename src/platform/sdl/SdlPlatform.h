@@ -40,6 +40,7 @@
 //
 // No display: when SDL can only start a video driver that shows nothing (offscreen, dummy), Create
 // fails, unless the run only takes a screenshot (RunOptions::screenshotPath), which ends by itself.
+// A display that is named (DISPLAY, WAYLAND_DISPLAY) but turns SDL away is tried a few times first.
 //
 // One SdlPlatform may exist at a time (SDL's event filter and video subsystem are process-wide).
 
