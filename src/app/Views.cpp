@@ -102,13 +102,14 @@ void TitleView::Draw(DrawList& list, const Camera& camera) {
     title_.y = s.y * 0.12f + bob;
     title_.width = s.x;
     title_.height = 120 * unit;
-    list.AddText(1, 0, title_);
+    // The name belongs to the field (the world's layer 0, above the dinosaurs), under every UI layer.
+    list.AddText(0, 1000, title_);
     tagline_.fontSize = 28 * unit;
     tagline_.x = 0;
     tagline_.y = s.y * 0.12f + 120 * unit;
     tagline_.width = s.x;
     tagline_.height = 40 * unit;
-    list.AddText(1, 0, tagline_);
+    list.AddText(0, 1000, tagline_);
 }
 
 }  // namespace zavrik

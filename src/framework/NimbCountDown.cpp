@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -175,11 +176,16 @@ Routine NimbCountDown::Ticking() {
 void NimbCountDown::OnApplicationPause(bool paused) {
     if (paused) {
         timePause = world().Get<IWallClock>().Now();
+        totalAtPause_ = TotalSeconds();
+        pauseStamped_ = true;
         return;
     }
+    // A return without a departure (a widget made while away) has no time away to deduct.
+    if (!std::exchange(pauseStamped_, false)) return;
     if (!isActiveAndEnabled() || !isCounDown) return;
+    // The time away once: frames that kept running meanwhile already counted their part of it.
     double away = std::max(0.0, world().Get<IWallClock>().Now().SecondsSince(timePause));
-    double left = std::max(0.0, double(TotalSeconds()) - away);
+    double left = std::max(0.0, std::min(double(TotalSeconds()), double(totalAtPause_) - away));
     SetSeconds(float(left));
     if (left > 0)
         StartCountDown();

@@ -73,6 +73,8 @@ class NimbCountDown : public Behaviour {
     uint64_t routine_ = 0;
     double real_ = 0;  // secondReal, summed exactly
     TweenRef fade_;
+    bool pauseStamped_ = false;
+    int64_t totalAtPause_ = 0;  // TotalSeconds() when the app went away
 };
 
 }  // namespace zavrik

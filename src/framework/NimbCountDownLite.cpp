@@ -175,15 +175,18 @@ void NimbCountDownLite::OnApplicationPause(bool paused) {
     if (!reloadAffterPause) return;
     if (paused) {
         timePause = world().Get<IWallClock>().Now();
+        secondAtPause_ = secondReal;
         pauseStamped_ = true;
         return;
     }
     if (!pauseStamped_) return;
     pauseStamped_ = false;
     if (isCountDone) return;
-    // A clock set back while away counts as no time away.
+    // The wall clock says how long the app was away; frames that kept running meanwhile already
+    // took their part of it, so the count ends where the clock says, never lower (a clock set back
+    // while away counts as no time away).
     float away = std::max(0.0f, float(world().Get<IWallClock>().Now().SecondsSince(timePause)));
-    float left = std::max(secondReal - away, 0.0f);
+    float left = std::max(std::min(secondReal, secondAtPause_ - away), 0.0f);
     SetSeconds(left);
     if (left > 0)
         StartCountDown();

@@ -35,7 +35,7 @@ class NimbCountDownLite : public Behaviour {
     bool showSecondText = false;     // append "s"
     bool showHms = false;            // "01h 02m 05s" instead of "01:02:05"
     bool autoChangeType = false;     // widen the format to what the time needs
-    bool reloadAffterPause = false;  // deduct the time spent in the background
+    bool reloadAffterPause = false;  // deduct the time spent in the background (once)
 
     // Run-time.
     bool isCountDone = true;
@@ -83,6 +83,7 @@ class NimbCountDownLite : public Behaviour {
     double real_ = 0;  // secondReal, summed exactly
     uint32_t generation_ = 0;
     bool pauseStamped_ = false;
+    float secondAtPause_ = 0;  // secondReal when the app went away
     bool startPending_ = false;
 };
 

@@ -79,14 +79,16 @@ Routine NimbCountUpLite::Ticking() {
 void NimbCountUpLite::OnApplicationPause(bool paused) {
     if (paused) {
         timePause = world().Get<IWallClock>().Now();
+        secondAtPause_ = secondReal;
         pauseStamped_ = true;
         return;
     }
     if (!pauseStamped_) return;
     pauseStamped_ = false;
     if (isCountDone) return;
+    // As the countdown: the time away once, whether or not frames ran meanwhile.
     float away = std::max(0.0f, float(world().Get<IWallClock>().Now().SecondsSince(timePause)));
-    SetSeconds(secondReal + away);
+    SetSeconds(std::max(secondReal, secondAtPause_ + away));
     StartCountUp();
 }
 

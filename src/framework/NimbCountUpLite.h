@@ -47,6 +47,7 @@ class NimbCountUpLite : public Behaviour {
     uint64_t routine_ = 0;
     double real_ = 0;  // secondReal, summed exactly
     bool pauseStamped_ = false;
+    float secondAtPause_ = 0;  // secondReal when the app went away
 };
 
 }  // namespace zavrik

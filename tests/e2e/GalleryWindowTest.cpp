@@ -1,59 +1,25 @@
 // The real game binary in a real window: the model gallery and the title view, checked from their
 // screenshots. Needs a display (the test script provides Xvfb); skipped without one.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 
+#include "GameRun.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string(ZAVRIK_BINARY_DIR) + "/src/app/zavrik " + args + " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
-
-Surface Load(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return Surface(nullptr, SDL_FreeSurface);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    return Surface(rgba, SDL_FreeSurface);
-}
-
-uint32_t Pixel(SDL_Surface* s, int x, int y) {
-    auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-    uint8_t* p = row + x * 4;
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-}
-
-bool IsMagenta(uint32_t c) {
-    return c == 0xFF00FF;
-}
+using test::IsMagenta;
+using test::Load;
+using test::Pixel;
+using test::RunGame;
+using test::Surface;
+using GameRun = test::GameRun;
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -88,20 +88,25 @@ TEST_F(SdlPlatformTest, BackgroundEventsPauseAtOnceAndResumeOnce) {
     EXPECT_TRUE(sdl->IsPaused());
     EXPECT_TRUE(sdl->InBackground());
     PushApp(SDL_APP_DIDENTERBACKGROUND);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_EQ(pauses, std::vector<bool>{true}) << "one pause however many events say so";
 
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "the app itself is still in the background";
     PushApp(SDL_APP_DIDENTERFOREGROUND);
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
     EXPECT_FALSE(sdl->InBackground());
 
-    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
     EXPECT_TRUE(sdl->InBackground());
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // still minimised: stays paused
-    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
+
+    // The focus going to another window, and coming back, pause nothing.
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(sdl->IsPaused());
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
 
     // Another window's events are not ours.
     SDL_Event e{};
@@ -177,7 +182,7 @@ TEST_F(SdlPlatformTest, MouseAndFingersBecomeOnePointerStream) {
         EXPECT_NEAR(ev[i].position.y, want[i].pos.y, 0.01f) << i;
     }
 
-    // A pause cancels the fingers still down; they are forgotten.
+    // Losing the focus (like a pause) cancels the fingers still down; they are forgotten.
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     ev = Frame();
     ASSERT_EQ(ev.size(), 2u);
@@ -227,23 +232,17 @@ TEST_F(SdlPlatformTest, ServicesAndFrameTime) {
     EXPECT_FALSE(test::OpenWindow(test::SmallWindow())) << "only one window at a time";
 }
 
-TEST_F(SdlPlatformTest, FrameCapHoldsTheRateAndSlowsInTheBackground) {
+TEST_F(SdlPlatformTest, FrameCapHoldsTheRate) {
     sdl.reset();
     auto opts = test::SmallWindow();
     opts.fpsCap = 30;
-    opts.backgroundFps = 10;
     sdl = test::OpenWindow(opts);
     ASSERT_TRUE(sdl);
     DrawList list;
-    auto elapsedMs = [&](int frames) {
-        sdl->EndFrame(list);  // the first frame sets the pace
-        Uint32 start = SDL_GetTicks();
-        for (int i = 0; i < frames; ++i) sdl->EndFrame(list);
-        return static_cast<int>(SDL_GetTicks() - start);
-    };
-    EXPECT_GE(elapsedMs(6), 170) << "6 frames at 30 fps take 200 ms";
-    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_GE(elapsedMs(3), 260) << "3 frames at 10 fps take 300 ms";
+    sdl->EndFrame(list);  // the first frame sets the pace
+    Uint32 start = SDL_GetTicks();
+    for (int i = 0; i < 6; ++i) sdl->EndFrame(list);
+    EXPECT_GE(static_cast<int>(SDL_GetTicks() - start), 170) << "6 frames at 30 fps take 200 ms";
 }
 
 TEST(SdlPlatformNoVideo, FailsWithTheReason) {
@@ -264,6 +263,28 @@ TEST(SdlPlatformNoVideo, FailsWithTheReason) {
     if (std::getenv("DISPLAY")) {
         EXPECT_TRUE(test::OpenWindow(test::SmallWindow()));
     }
+}
+
+TEST(SdlPlatformNoVideo, ADriverThatShowsNothingServesOnlyAScreenshotRun) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    bool refused = !test::OpenWindow(test::SmallWindow(), &error);
+    TempDir dir;
+    auto shot = test::SmallWindow();
+    shot.screenshotPath = dir.File("shot.png");
+    std::string shotError;
+    bool shotOpened = static_cast<bool>(test::OpenWindow(shot, &shotError));
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_TRUE(refused);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_TRUE(shotOpened) << shotError;
+    EXPECT_TRUE(platform::ShowsAWindow("x11"));
+    EXPECT_FALSE(platform::ShowsAWindow("dummy"));
 }
 
 TEST(SdlPlatformDataFolder, IsThePerUserPreferenceFolder) {

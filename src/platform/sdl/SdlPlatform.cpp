@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Log.h"
 #include "platform/headless/NullAudioDevice.h"
@@ -14,6 +15,17 @@ namespace zavrik {
 
 namespace {
 std::atomic<SdlPlatform*> gInstance{nullptr};
+
+// The environment names a display and leaves the choice of video driver to SDL.
+bool DisplayNamed() {
+    auto set = [](const char* v) { return v && *v; };
+    return !set(SDL_getenv("SDL_VIDEODRIVER")) &&
+           (set(SDL_getenv("DISPLAY")) || set(SDL_getenv("WAYLAND_DISPLAY")));
+}
+}  // namespace
+
+bool platform::ShowsAWindow(const std::string& videoDriver) {
+    return videoDriver != "offscreen" && videoDriver != "dummy";
 }
 
 std::string platform::DefaultDataFolder() {
@@ -50,8 +62,24 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const platform::RunOptions& opt
     // Drawing in software: present the window surface directly instead of through a GL context
     // (which would load the whole GL driver for nothing: about 80 MB with Mesa).
     if (options.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        return fail(std::string("SDL video cannot start: ") + SDL_GetError());
+    constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(kSubsystems) != 0)
+            return fail(std::string("SDL video cannot start: ") + SDL_GetError());
+        const char* name = SDL_GetCurrentVideoDriver();
+        std::string driver = name ? name : "";
+        if (platform::ShowsAWindow(driver)) break;
+        // A display is named but SDL did not reach it: an X server busy accepting connections
+        // turns some away (EAGAIN). Try again a few times before taking it as no display.
+        if (DisplayNamed() && attempt < 5) {
+            SDL_QuitSubSystem(kSubsystems);
+            SDL_Delay(20 * attempt);
+            continue;
+        }
+        // Without a display SDL falls back to a driver that shows nothing; a game nobody can see
+        // would run for ever. Only a screenshot run, which ends by itself, may draw there.
+        if (!options.screenshotPath.empty()) break;
+        return fail("no display (SDL's video driver \"" + driver + "\" shows no window)");
     }
 
     int w = std::max(1, options.width), h = std::max(1, options.height);
@@ -132,7 +160,7 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
-            SetPaused(false);
+            if (!minimized_) SetPaused(false);
             break;
         case SDL_APP_LOWMEMORY:
             log::Warn("The system is low on memory");
@@ -156,10 +184,9 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
                     if (!background_) SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    SetPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!minimized_ && !background_) SetPaused(false);
+                    // The game stays in view and keeps running; only a press that another window
+                    // may now take the release of is given up.
+                    cancelPointers_ = true;
                     break;
                 default:
                     break;
@@ -172,7 +199,10 @@ void SdlPlatform::OnLifecycleEvent(const SDL_Event& e) {
 
 void SdlPlatform::SetPaused(bool paused) {
     if (paused_.exchange(paused) == paused) return;
-    if (paused) cancelPointers_ = true;
+    if (paused) {
+        cancelPointers_ = true;
+        wentAway_ = true;
+    }
     if (onPause_) onPause_(paused);
 }
 
@@ -189,6 +219,12 @@ Vec2 SdlPlatform::WindowToDrawable(float x, float y) const {
     float sx = ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 && dh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
     return {x * sx, y * sy};
+}
+
+std::optional<Vec2> SdlPlatform::ToFrame(Vec2 drawable, bool onFrameOnly) const {
+    PlayFrame f = renderer_->Frame();
+    if (onFrameOnly && !f.Contains(drawable)) return std::nullopt;
+    return f.ToFrame(drawable);
 }
 
 int SdlPlatform::FingerSlot(int64_t fingerId, bool create) {
@@ -219,36 +255,45 @@ void SdlPlatform::PumpEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                auto p = ToFrame(
+                    WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), true);
+                if (!p) break;  // a press on a bar beside the frame touches nothing
                 mouseDown_ = true;
-                input.Push(
-                    {T::Down, 0,
-                     WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                input.Push({T::Down, 0, *p});
                 break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                input.Push(
-                    {T::Up, 0,
-                     WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                input.Push({T::Up, 0,
+                            *ToFrame(WindowToDrawable(static_cast<float>(e.button.x),
+                                                      static_cast<float>(e.button.y)),
+                                     false)});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                input.Push(
-                    {T::Move, 0,
-                     WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                input.Push({T::Move, 0,
+                            *ToFrame(WindowToDrawable(static_cast<float>(e.motion.x),
+                                                      static_cast<float>(e.motion.y)),
+                                     false)});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                // Finger positions are fractions of the window.
+                int dw = 0, dh = 0;
+                SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
+                auto pos =
+                    ToFrame({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
+                            e.type == SDL_FINGERDOWN);
+                if (!pos) break;  // a finger put down on a bar is never seen
                 int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (slot < 0) break;  // motion or lift of a finger we never saw go down
-                Vec2 size = renderer_->ScreenSize();
-                Vec2 pos{e.tfinger.x * size.x, e.tfinger.y * size.y};
                 T type = e.type == SDL_FINGERDOWN ? T::Down : e.type == SDL_FINGERUP ? T::Up : T::Move;
-                input.Push({type, slot, pos});
+                input.Push({type, slot, *pos});
                 if (type == T::Up) {
                     fingers_[static_cast<size_t>(slot)] = -1;
                     while (!fingers_.empty() && fingers_.back() == -1) fingers_.pop_back();
@@ -270,13 +315,27 @@ void SdlPlatform::PumpEvents(Input& input) {
     if (cancelPointers_.exchange(false)) CancelPointers(input);
 }
 
+void SdlPlatform::WaitWhileInBackground(Input& input) {
+    // A screenshot run must end by itself, so it never waits.
+    if (!options_.screenshotPath.empty()) return;
+    while (InBackground() && !quit_) {
+        // Sleeps until SDL has an event (the filter sees it as it is queued), then drains the queue.
+        SDL_WaitEventTimeout(nullptr, 200);
+        PumpEvents(input);
+    }
+}
+
 float SdlPlatform::BeginFrame(Input& input) {
-    uint64_t now = SDL_GetPerformanceCounter();
-    float dt = lastBegin_ == 0 ? 1.0f / 60.0f
-                               : static_cast<float>(static_cast<double>(now - lastBegin_) /
-                                                    static_cast<double>(SDL_GetPerformanceFrequency()));
-    lastBegin_ = now;
     PumpEvents(input);
+    WaitWhileInBackground(input);
+    uint64_t now = SDL_GetPerformanceCounter();
+    // The first frame, and the first after the background, are one nominal frame long: the time
+    // away is not game time (timers that read the wall clock account for it themselves).
+    bool fresh = lastBegin_ == 0 || wentAway_.exchange(false);
+    float dt = fresh ? 1.0f / 60.0f
+                     : static_cast<float>(static_cast<double>(now - lastBegin_) /
+                                          static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastBegin_ = now;
     return std::clamp(dt, 0.0f, options_.maxDeltaTime);
 }
 
@@ -292,7 +351,7 @@ void SdlPlatform::EndFrame(const DrawList& list) {
         RequestQuit();
     }
 
-    int fps = visible ? options_.fpsCap : options_.backgroundFps;
+    int fps = options_.fpsCap;
     if (fps <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / static_cast<uint64_t>(fps);

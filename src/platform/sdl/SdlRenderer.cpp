@@ -353,10 +353,14 @@ void SdlRenderer::ReloadTextures() {
     }
 }
 
-Vec2 SdlRenderer::ScreenSize() const {
+PlayFrame SdlRenderer::Frame() const {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) != 0) return {0, 0};
-    return {static_cast<float>(w), static_cast<float>(h)};
+    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) != 0) return {};
+    return PlayFrame::For(w, h, options_.frameAspect);
+}
+
+Vec2 SdlRenderer::ScreenSize() const {
+    return Frame().Size();
 }
 
 Vec2 SdlRenderer::MeasureText(const std::string& text, float fontSize, bool bold) {
@@ -393,18 +397,14 @@ struct Batch {
 void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
     SDL_Renderer* r = I.sdl;
     SDL_RenderSetClipRect(r, nullptr);
-    // Coordinates are relative to the viewport and clipped by it, as on the GPU path; the canvas covers
-    // the viewport and anything outside it is cleared as SDL_RenderClear would.
+    // Coordinates are relative to the viewport (the play frame) and clipped by it, as on the GPU
+    // path; the canvas covers the viewport, and the bars around it are already drawn.
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
     SDL_Rect view;
     SDL_RenderGetViewport(r, &view);
     int w = view.w > 0 ? view.w : outW, h = view.h > 0 ? view.h : outH;
     SDL_Color cc = ToSdl(clear);
-    if (w != outW || h != outH) {
-        SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
-        SDL_RenderClear(r);
-    }
     if (!I.canvas || I.canvasW != w || I.canvasH != h) {
         if (I.canvas) SDL_DestroyTexture(I.canvas);
         I.canvas = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -507,13 +507,25 @@ void DrawFrameSoftware(SdlRenderer::Impl& I, const DrawList& list, Color clear) 
     SDL_RenderCopy(r, I.canvas, nullptr, &dst);
 }
 
-void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
-    if (I.software) return DrawFrameSoftware(I, list, clear);
+void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, PlayFrame frame, Color clear, Color bars) {
     SDL_Renderer* r = I.sdl;
+    SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_Color cc = ToSdl(clear);
+    SDL_Color bc = ToSdl(bars), cc = ToSdl(clear);
+    SDL_SetRenderDrawColor(r, bc.r, bc.g, bc.b, 255);
+    SDL_RenderClear(r);  // the whole output, bars included
+    // Everything below is relative to the frame and clipped to it (clip rectangles too).
+    SDL_Rect vp{frame.x, frame.y, frame.w, frame.h};
+    SDL_RenderSetViewport(r, &vp);
+    if (I.software) {
+        DrawFrameSoftware(I, list, clear);
+        SDL_RenderSetViewport(r, nullptr);
+        return;
+    }
+    SDL_Rect all{0, 0, frame.w, frame.h};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, 255);
-    SDL_RenderClear(r);
+    SDL_RenderFillRect(r, &all);
     // Untextured geometry uses the draw blend mode, which starts as "none" on GPU renderers.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
@@ -627,6 +639,7 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
     }
     flush();
     SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
 }
 
 }  // namespace
@@ -634,13 +647,13 @@ void DrawFrame(SdlRenderer::Impl& I, const DrawList& list, Color clear) {
 void SdlRenderer::Present(const DrawList& list) {
     if (&list != &impl_->last) impl_->last = list;
     if (suspended_) return;
-    DrawFrame(*impl_, list, options_.clearColor);
+    DrawFrame(*impl_, list, Frame(), options_.clearColor, options_.barColor);
     SDL_RenderPresent(impl_->sdl);
 }
 
 bool SdlRenderer::Screenshot(const std::string& path) {
     auto& I = *impl_;
-    DrawFrame(I, I.last, options_.clearColor);
+    DrawFrame(I, I.last, Frame(), options_.clearColor, options_.barColor);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(I.sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
         log::Error("Screenshot {}: no drawable area: {}", path, SDL_GetError());

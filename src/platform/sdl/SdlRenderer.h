@@ -2,7 +2,10 @@
 // Draws the game's draw lists with an SDL_Renderer: triangles (textured or plain colour) through
 // SDL_RenderGeometry, clip rectangles, and text runs rendered with SDL2_ttf into cached textures.
 //
-// Coordinates are output (drawable) pixels, so on a high-DPI screen nothing is scaled twice.
+// Coordinates are output (drawable) pixels, so on a high-DPI screen nothing is scaled twice. They
+// are relative to the play frame (see PlayFrame.h): the whole of a portrait window, or a centred
+// portrait frame in a landscape one, whose bars stay in `barColor` and are never drawn on.
+// ScreenSize() is the frame's size, so the game lays itself out in the frame as on a phone.
 // A sprite without a texture, or a handle this renderer never gave out, is drawn as a magenta box.
 // When no font file is found, one error line says so, text is skipped and MeasureText estimates.
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "engine/Render.h"
+#include "platform/sdl/PlayFrame.h"
 
 struct SDL_Renderer;
 
@@ -21,6 +25,10 @@ struct SdlRendererOptions {
     std::vector<std::string> fontCandidates = DefaultFontCandidates();
     // Colour the frame is cleared to.
     Color clearColor{0.09f, 0.11f, 0.15f, 1.0f};
+    // Width / height of the play frame in a window at least as wide as high (0: the whole window).
+    float frameAspect = 9.0f / 16.0f;
+    // Colour of the bars beside the frame.
+    Color barColor{0, 0, 0, 1};
     // Limits of the cache of rendered text runs (least recently used runs are dropped first).
     size_t textCacheEntries = 512;
     size_t textCacheBytes = 48u << 20;
@@ -38,15 +46,19 @@ class SdlRenderer : public IRenderer {
 
     // Loads a PNG (any format SDL_image reads); the same path gives the same handle.
     TextureHandle LoadTexture(const std::string& path, int& width, int& height) override;
+    // The play frame's size in pixels.
     Vec2 ScreenSize() const override;
+    // Where the play frame lies in the output (drawable) pixels, now.
+    PlayFrame Frame() const;
     // Exact size from the font: the widest '\n'-separated line, and the font height plus one line
     // skip per further line.
     Vec2 MeasureText(const std::string& text, float fontSize, bool bold) override;
     // Draws `list` (already sorted) and presents it; while suspended only remembers it.
     void Present(const DrawList& list) override;
 
-    // Draws the last list given to Present again (without presenting) and writes it to `path` as an
-    // opaque PNG. False, with an error line, when reading the pixels or writing the file fails.
+    // Draws the last list given to Present again (without presenting) and writes the whole output,
+    // bars included, to `path` as an opaque PNG. False, with an error line, when reading the pixels or
+    // writing the file fails.
     bool Screenshot(const std::string& path);
 
     // While suspended (app in the background) Present draws nothing.

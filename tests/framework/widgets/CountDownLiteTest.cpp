@@ -266,3 +266,43 @@ TEST_F(WidgetFixture, CountUpShowsWholeSecondsPassedAndAddsTheBackground) {
     EXPECT_EQ(label->text, "61:03");
     EXPECT_TRUE(up->isCountDone);
 }
+
+// Away 30 s by the wall clock: with the world stopped (a phone, a hidden window) or with frames
+// still running (a platform that keeps stepping), the time away is counted once.
+TEST_F(WidgetFixture, TimeAwayCountsOnceWhetherOrNotFramesRanMeanwhile) {
+    for (bool framesRan : {false, true}) {
+        SCOPED_TRACE(framesRan ? "frames ran while away" : "no frames while away");
+        auto away = [&] {
+            world.SendApplicationPause(true);
+            if (framesRan) Step(300);  // 30 s of 0.1 s frames
+            clock.Advance(30);
+            world.SendApplicationPause(false);
+        };
+        Text* down = Label("down");
+        GameObject* g = Inactive("countdown");
+        auto* cd = g->AddComponent<NimbCountDownLite>();
+        cd->txtCountDown = down;
+        cd->reloadAffterPause = true;
+        g->SetActive(true);
+        cd->SetSeconds(99);
+        cd->StartCountDown();
+        Text* upLabel = Label("up");
+        GameObject* u = Inactive("up");
+        auto* up = u->AddComponent<NimbCountUpLite>();
+        up->txtCountDown = upLabel;
+        u->SetActive(true);
+        up->SetSeconds(0);
+        up->StartCountUp();
+
+        away();
+        EXPECT_EQ(down->text, "69");
+        EXPECT_NEAR(cd->GetSeconds(), 69.0f, 1e-3f);
+        EXPECT_EQ(upLabel->text, "30");
+        Step(10);
+        EXPECT_EQ(down->text, "68");
+        EXPECT_EQ(upLabel->text, "31");
+        GameObject::Destroy(g);
+        GameObject::Destroy(u);
+        Step();
+    }
+}

@@ -181,6 +181,26 @@ TEST_F(FlipTest, BackgroundResumesOrCompletes) {
     clock.Advance(10);
     world.SendApplicationPause(false);
     EXPECT_EQ(done, 1) << "a finished countdown ignores the background";
+
+    // Frames that kept running while away took their part of the time away: it counts once.
+    cd->SetSeconds(600);
+    cd->StartCountDown();
+    world.SendApplicationPause(true);
+    Step(900);  // 90 s of frames
+    clock.Advance(90);
+    world.SendApplicationPause(false);
+    EXPECT_EQ(Shown(cd->itemMins) + ":" + Shown(cd->itemSecs), "08:30");
+    // A return without a departure (a widget that only saw the return) deducts nothing.
+    GameObject* late = Inactive("late");
+    auto* fresh = late->AddComponent<NimbCountDown>();
+    fresh->type = NimbCountDownType::SECONDS;
+    fresh->itemSecs = Pair("x", late);
+    late->SetActive(true);
+    fresh->SetSeconds(50);
+    fresh->StartCountDown();
+    world.SendApplicationPause(false);
+    EXPECT_EQ(fresh->TotalSeconds(), 50);
+    EXPECT_TRUE(fresh->isCounDown);
 }
 
 TEST_F(FlipTest, ClockCountsDownToZeroAndStops) {
