@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "framework/NimbLanguage.h"
+#include "ui/CanvasScaler.h"
+#include "ui/UiSpace.h"
 
 namespace zavrik::Tovra {
 
@@ -19,6 +21,16 @@ void LAdsSimulated::StartLayer() {
     btSkip = Bind<Button>("btSkip");
     btClose->onClick.AddListener([this] { BtCloseClickListener(); });
     btSkip->onClick.AddListener([this] { BtSkipClickListener(); });
+}
+
+float LAdsSimulated::FitInside(Vec2 screen, Vec2 reference) {
+    if (screen.y <= 0 || reference.y <= 0) return 0;
+    return screen.x / screen.y > reference.x / reference.y ? 1.0f : 0.0f;
+}
+
+void LAdsSimulated::ReloadCanvasScale(float, float) {
+    if (CanvasScaler* s = canvasScaler.Get())
+        s->matchWidthOrHeight = FitInside(UiScreenSize(world()), s->referenceResolution);
 }
 
 void LAdsSimulated::Init(const std::string& kind, const std::string& placement, float seconds, bool skippable,
@@ -38,6 +50,7 @@ void LAdsSimulated::Init(const std::string& kind, const std::string& placement, 
 }
 
 void LAdsSimulated::Update() {
+    ReloadCanvasScale(0, 0);
     if (!open_ || watched_) return;
     // Real time: a paused game (time scale 0) does not hold the advertisement.
     remaining_ -= time().unscaledDeltaTime;

@@ -38,6 +38,11 @@ class LAdsSimulated : public NimbLayer {
     void BtSkipClickListener();
 
     void StartLayer() override;
+    // The whole advertisement stays inside any window: the canvas matches the side that is short
+    // against the reference resolution.
+    void ReloadCanvasScale(float screenRatio, float screenScale) override;
+    // matchWidthOrHeight that keeps a `reference` canvas inside `screen`.
+    static float FitInside(Vec2 screen, Vec2 reference);
 
   protected:
     void Update() override;

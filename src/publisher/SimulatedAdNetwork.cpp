@@ -9,6 +9,7 @@
 #include "ui/CanvasScaler.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "ui/UiSpace.h"
 #include "ui/UiTemplate.h"
 
 namespace zavrik::Tovra {
@@ -247,8 +248,8 @@ GameObject* SimulatedAdNetwork::ViewObject(const std::string& adUnit) const {
 void SimulatedAdNetwork::UpdateViews() {
     GameObject* root = views_.Get();
     if (!root) return;
-    if (NimbLayerController* c = NimbLayerController::Instance())
-        if (auto* s = root->GetComponent<CanvasScaler>()) s->matchWidthOrHeight = c->canvasScale;
+    if (auto* s = root->GetComponent<CanvasScaler>())
+        s->matchWidthOrHeight = LAdsSimulated::FitInside(UiScreenSize(world_), s->referenceResolution);
     for (auto& [name, u] : units_) {
         if (u.format != AdFormat::Banner && u.format != AdFormat::MRec) continue;
         GameObject* frame = ViewObject(name);
