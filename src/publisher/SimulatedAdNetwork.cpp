@@ -211,6 +211,15 @@ void SimulatedAdNetwork::HideView(const std::string& adUnit) {
     UpdateViews();
 }
 
+int32_t SimulatedAdNetwork::LoadRequests(AdFormat format) const {
+    auto it = loadRequests_.find(format);
+    return it == loadRequests_.end() ? 0 : it->second;
+}
+
+LAdsSimulated* SimulatedAdNetwork::ShowingLayer() const {
+    return showing_ ? layer_.Get() : nullptr;
+}
+
 bool SimulatedAdNetwork::IsViewShown(const std::string& adUnit) const {
     auto it = units_.find(adUnit);
     return it != units_.end() && it->second.viewShown;
