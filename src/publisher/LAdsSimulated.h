@@ -31,6 +31,11 @@ class LAdsSimulated : public NimbLayer {
     // after the layer was closed (by the close button, or early by the skip button).
     void Init(const std::string& kind, const std::string& placement, float seconds, bool skippable,
               std::function<void()> onWatched, std::function<void(bool watched)> onClosed);
+    // Forgets the callbacks (the network that showed it is gone); the layer still closes.
+    void Abandon() {
+        onWatched_ = nullptr;
+        onClosed_ = nullptr;
+    }
     float RemainingSeconds() const { return remaining_; }
     bool Watched() const { return watched_; }
 

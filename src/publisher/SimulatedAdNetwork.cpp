@@ -58,7 +58,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
         if (u.pendingLoad) world_.tweens().Cancel(u.pendingLoad);
     if (unseenTimer_) world_.tweens().Cancel(unseenTimer_);
     // A layer still on screen must not call back into a network that is gone.
-    if (LAdsSimulated* l = layer_.Get()) l->Init("", "", 0, false, nullptr, nullptr);
+    if (LAdsSimulated* l = layer_.Get()) l->Abandon();
 }
 
 SimulatedAdNetwork& SimulatedAdNetwork::Install(World& world, Settings s) {
