@@ -45,6 +45,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the first view");
+    cli.add_flag("--ads-demo", o.adsDemo,
+                 "Show the banner and a rewarded video of the simulated ad network over the first view");
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));

@@ -15,6 +15,8 @@
 #include "framework/NimbLayerController.h"
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "publisher/TovraAdsSdk.h"
+#include "services/Extensions.h"
 #include "services/FileHelper.h"
 #include "ui/UiSprites.h"
 
@@ -29,6 +31,23 @@ void StartLayerDemo() {
     notify->AddNotify("Welcome back!", TypeNotify::Normal);
     notify->AddNotify("Gold collected", TypeNotify::Success);
     notify->AddNotify("Not enought Gold", TypeNotify::Error);
+}
+
+// The advertising layer at work: the banner, then a rewarded video as soon as one has loaded, with
+// the toast a rewarded button shows for each outcome.
+void StartAdsDemo(Behaviour* host) {
+    Tovra::TovraAdsSdk::ShowBanner();
+    Extensions::StartActionWaitUntil(
+        host, [] { return Tovra::TovraAdsSdk::IsRewardedReady(); },
+        [] {
+            Tovra::TovraAdsSdk::ShowRewarded(
+                [](bool ok) {
+                    NimbNotifyController::Instance()->AddNotify(
+                        ok ? "Reward granted" : "Ads are loading, Please try again!",
+                        ok ? TypeNotify::Success : TypeNotify::Error);
+                },
+                "UI_LTitle_BtAdsDemo");
+        });
 }
 
 }  // namespace
@@ -78,11 +97,13 @@ bool GameSession::Boot(std::string& error) {
 
     NimbLayerController::Create();
     GameObject* view = w.CreateObject(options_.gallery ? "Gallery" : "Title");
+    Behaviour* shown = nullptr;
     if (options_.gallery)
-        view->AddComponent<GalleryView>(content);
+        shown = view->AddComponent<GalleryView>(content);
     else
-        view->AddComponent<TitleView>(content);
+        shown = view->AddComponent<TitleView>(content);
     if (options_.layerDemo) StartLayerDemo();
+    if (options_.adsDemo) StartAdsDemo(shown);
     return true;
 }
 

@@ -8,6 +8,10 @@
 #include "app/GameSession.h"
 #include "engine/Files.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/DatabaseController.h"
+#include "publisher/LAdsSimulated.h"
+#include "publisher/TovraAdsSdk.h"
+#include "publisher/TovraSdk.h"
 #include "services/FileHelper.h"
 #include "test_support/TempDir.h"
 #include "ui/UiSprites.h"
@@ -89,4 +93,26 @@ TEST(GameSession, AssetFoldersGivenOnTheCommandLineComeFirst) {
     EXPECT_FALSE(Resources::DiscoverRoots().empty()) << "the build tree is found from the test executable";
     o.assetDirs = {assets.path};
     EXPECT_EQ(GameSession::AssetRoots(o).Roots().front(), assets.path);
+}
+
+// The boot starts advertising on the simulated network: the first-open time is stamped, the profile
+// counts rewarded videos through the advertising layer, and --ads-demo plays one once it has loaded.
+TEST(GameSession, TheBootStartsAdvertisingAndTheAdsDemoPlaysARewardedVideo) {
+    TempDir dir;
+    AppOptions o = Headless(dir, 120);
+    o.adsDemo = true;
+    std::string error;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    ASSERT_TRUE(session.Boot(error)) << error;
+    World& w = session.world();
+    EXPECT_TRUE(Tovra::TovraSdk::isInitialized());
+    EXPECT_NE(w.Get<PreferenceStore>().GetString(Tovra::TovraSdk::kPrefTimeFirstOpen, "0"), "0");
+    session.Run();
+    auto* ad = w.FindObjectOfType<Tovra::LAdsSimulated>();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(ad->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ad->txtPlacement->text, "UI_LTitle_BtAdsDemo");
+    Tovra::TovraAdsSdk::SetCountRewardAds(2);
+    EXPECT_EQ(DatabaseController::Instance()->GetQuestCountToday(false), 2);
 }

@@ -1,0 +1,122 @@
+#include "publisher/TovraSdk.h"
+
+#include <charconv>
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
+#include "publisher/AppUtils.h"
+#include "publisher/RemoteConfig.h"
+#include "publisher/TovraAdsSdk.h"
+
+namespace zavrik::Tovra {
+namespace {
+
+struct SdkState {
+    int64_t timeFirstOpen = 0;
+    bool isInitialized = false;
+    int32_t countPlay = 0;
+    double lastTimeLogAds = 0;
+    static std::unique_ptr<SdkState> CreateDefault(World&) { return std::make_unique<SdkState>(); }
+};
+
+SdkState& State() {
+    return World::Current().Get<SdkState>();
+}
+
+}  // namespace
+
+std::string AdsTypeText(GameLoggerAdsType type) {
+    switch (type) {
+        case GameLoggerAdsType::INTERSTITIAL:
+            return "INTERSTITIAL";
+        case GameLoggerAdsType::REWARDED:
+            return "REWARDED";
+        case GameLoggerAdsType::REWARDED_INTER:
+            return "REWARDED_INTER";
+        case GameLoggerAdsType::OPEN_ADS:
+            return "OPEN_ADS";
+    }
+    return std::to_string(int32_t(type));
+}
+
+std::string AdsStateText(GameLoggerAdsState state) {
+    switch (state) {
+        case GameLoggerAdsState::SHOW:
+            return "SHOW";
+        case GameLoggerAdsState::COMPLETE:
+            return "COMPLETE";
+        case GameLoggerAdsState::FAIL:
+            return "FAIL";
+    }
+    return std::to_string(int32_t(state));
+}
+
+int64_t& TovraSdk::timeFirstOpen() {
+    return State().timeFirstOpen;
+}
+bool& TovraSdk::isInitialized() {
+    return State().isInitialized;
+}
+int32_t& TovraSdk::countPlay() {
+    return State().countPlay;
+}
+double& TovraSdk::lastTimeLogAds() {
+    return State().lastTimeLogAds;
+}
+
+void TovraSdk::InitOnStartup() {
+    log::Info("Tovra SDK RuntimeInit");
+    PreferenceStore& prefs = World::Current().Get<PreferenceStore>();
+    const std::string stored = prefs.GetString(kPrefTimeFirstOpen, "0");
+    int64_t first = 0;
+    auto r = std::from_chars(stored.data(), stored.data() + stored.size(), first);
+    if (stored.empty() || r.ec != std::errc() || r.ptr != stored.data() + stored.size()) {
+        log::Error(
+            "Tovra SDK: the stored first-open time \"{}\" is not a number; the publisher layer "
+            "does not start",
+            stored);
+        return;
+    }
+    if (first == 0) {
+        first = AppUtils::CurrentTimeSeconds();
+        prefs.SetString(kPrefTimeFirstOpen, std::to_string(first));
+    }
+    SdkState& s = State();
+    s.timeFirstOpen = first;
+    s.countPlay = prefs.GetInt(kPrefCountPlay, 0);
+    TovraAdsSdk::InitAds();
+    s.isInitialized = true;
+}
+
+void TovraSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
+                      const EventParams& keyValues) {
+    World& world = World::Current();
+    SdkState& s = State();
+    if (!s.isInitialized) return;
+    if (const RemoteConfig* rc = world.Find<RemoteConfig>(); rc && !rc->logEnable) return;
+    const double now = world.time().unscaledTime;
+    if (now - s.lastTimeLogAds < kLogAdsInterval) return;
+    s.lastTimeLogAds = now;
+
+    const std::string type = AdsTypeText(adsType), stateText = AdsStateText(state);
+    EventParams params = keyValues;
+    params.insert(params.end(),
+                  {EventValue(std::string("type")), EventValue(type), EventValue(std::string("state")),
+                   EventValue(stateText), EventValue(std::string("placement")), EventValue(placement),
+                   EventValue(std::string("countPlay")), EventValue(s.countPlay)});
+    IAnalytics& analytics = world.Get<IAnalytics>();
+    analytics.Log("log_ads", params);
+
+    const char* event = nullptr;
+    if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW)
+        event = "ad_show_interstitial";
+    else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::SHOW)
+        event = "ad_show_rewarded";
+    else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::COMPLETE)
+        event = "ad_complete_rewarded";
+    if (event) analytics.Log(event, {std::string("success"), int32_t(1)});
+}
+
+}  // namespace zavrik::Tovra
