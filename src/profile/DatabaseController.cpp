@@ -8,6 +8,7 @@
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/Math.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
 #include "services/NimbCommon.h"
@@ -27,15 +28,6 @@ std::optional<DateTime> ParseInstant(const std::string& s) {
 bool IsToday(const std::string& stamp) {
     std::optional<DateTime> t = ParseInstant(stamp);
     return t && t->Date() == Clock().Now().Date();
-}
-
-int32_t ToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 template <typename T>
@@ -456,7 +448,7 @@ void DatabaseController::ItemRecieved(BonusType type, double count) {
     if (type == BonusType::NONE)
         UpdateGold(count);
     else
-        ItemUpdate(type, ToInt32(count));
+        ItemUpdate(type, SaturatingToInt32(count));
 }
 
 void DatabaseController::ItemUpdate(BonusType type, int32_t count) {
