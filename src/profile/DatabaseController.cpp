@@ -216,12 +216,13 @@ void DatabaseController::UpdateKill(double totalKill, const KillsByLevel& kills)
     bool created = false;
     Counter(kCounterKills, created).UpdateCount(totalKill);
     auto& list = Ensure(_user.kills);
-    for (const auto& [level, n] : kills) {
+    for (const auto& entry : kills) {
+        int32_t level = entry.first;
         auto it = std::find_if(list.begin(), list.end(), [&](const UserKill& k) { return k.level == level; });
         if (it != list.end())
-            it->kill += n;
+            it->kill += entry.second;
         else
-            list.push_back({level, n});
+            list.push_back({level, entry.second});
     }
     SaveUser();
 }

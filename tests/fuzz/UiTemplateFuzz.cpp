@@ -1,0 +1,33 @@
+// The layer template reader on arbitrary text: parsed as a template file is, then built into a
+// world. A template either builds or is rejected with an error; nothing of a rejected one survives.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/World.h"
+#include "ui/UiTemplate.h"
+
+using namespace zavrik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    std::optional<nlohmann::json> node = UiTemplates::Parse(text, "fuzz", error);
+    if (!node) return 0;
+    World world;
+    world.camera().screenSize = {1080, 1920};
+    GameObject* root = UiTemplates::Build(*node, "fuzz", nullptr, error);
+    if (!root && error.empty()) {
+        std::fprintf(stderr, "a template was rejected without an error\n");
+        std::abort();
+    }
+    if (root) {
+        root->SetActive(true);
+        world.Step(1.0f / 60);
+    }
+    return 0;
+}
