@@ -17,13 +17,15 @@ if(ZAVRIK_SANITIZE)
 endif()
 
 # libFuzzer targets (tests/fuzz): clang only. Every library gets the fuzzer's coverage hooks; the
-# targets themselves link the fuzzer's main.
+# targets themselves link the fuzzer's main. clang 14 cannot place the function-type check's data
+# beside the coverage tables ("Cannot represent a difference across sections"), so that one check
+# is off here.
 option(ZAVRIK_FUZZ "Build the libFuzzer targets of the data readers (clang)" OFF)
 if(ZAVRIK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ZAVRIK_FUZZ needs clang (configure with the fuzz preset)")
   endif()
-  target_compile_options(zavrik_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_options(zavrik_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 target_compile_definitions(zavrik_options INTERFACE
   $<$<CONFIG:Debug>:ZAVRIK_DEVELOPMENT=1>)

@@ -624,7 +624,8 @@ class StopFinder : public json::json_sax_t {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception&) override {
         // `position` is just past the token.
         start = position >= token.size() ? position - token.size() : 0;
         this->token = token;

@@ -7,8 +7,8 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
-#include "engine/World.h"
 #include "engine/Math.h"
+#include "engine/World.h"
 #include "profile/UserDataJson.h"
 #include "services/FileHelper.h"
 #include "services/NimbCommon.h"

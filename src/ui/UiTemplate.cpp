@@ -229,10 +229,9 @@ int TemplateContext::Int(const json& j, const char* key, int def) const {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_number_integer()) Fail(key, "expected a whole number");
-    bool fits = it->is_number_unsigned()
-                    ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
-                    : it->get<int64_t>() >= std::numeric_limits<int>::min() &&
-                          it->get<int64_t>() <= std::numeric_limits<int>::max();
+    bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                         : it->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                               it->get<int64_t>() <= std::numeric_limits<int>::max();
     if (!fits) Fail(key, it->dump() + " is out of range");
     return int(it->get<int64_t>());
 }
@@ -369,7 +368,8 @@ GameObject* UiTemplates::Build(const json& node, const std::string& templateName
     }
     // A name that is not a text is reported in the try below.
     auto named = node.is_object() ? node.find("name") : node.end();
-    std::string rootName = named != node.end() && named->is_string() ? named->get<std::string>() : templateName;
+    std::string rootName =
+        named != node.end() && named->is_string() ? named->get<std::string>() : templateName;
     GameObject* root = w->CreateObject(rootName, parent);
     root->SetActive(false);
     TemplateContext ctx(templateName, root);

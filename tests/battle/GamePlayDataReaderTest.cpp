@@ -167,7 +167,8 @@ TEST(GamePlayDataReader, ANumberBeyondTheRangeOfADoubleNamesItsLine) {
     };
     const Case cases[] = {
         {"{\n  \"dTmax\": 1e400\n}", "bad.json: number out of range at line 2, column 12: 1e400"},
-        {"{\"dTmin\": 0.2, \"dTmax\": -1.5E+999}", "bad.json: number out of range at line 1, column 25: -1.5E+999"},
+        {"{\"dTmin\": 0.2, \"dTmax\": -1.5E+999}",
+         "bad.json: number out of range at line 1, column 25: -1.5E+999"},
         {"[1e309]", "bad.json: number out of range at line 1, column 2: 1e309"},
     };
     for (const Case& c : cases) {
@@ -182,7 +183,8 @@ TEST(GamePlayDataReader, ANumberBeyondTheRangeOfADoubleNamesItsLine) {
     text.insert(at + 11, "1e400, \"_was\": ");
     GamePlayDataReadResult r = GamePlayDataReader::Read(text, "bad.json");
     ASSERT_EQ(r.problems.size(), 1u) << AllProblems(r);
-    EXPECT_NE(r.problems[0].find("bad.json: number out of range at line "), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[0].find("bad.json: number out of range at line "), std::string::npos)
+        << r.problems[0];
     TempDir dir;
     std::string path = dir.File("gameplay.json");
     ASSERT_EQ(files::WriteAtomic(path, text), "");

@@ -1,5 +1,6 @@
 // The layer template reader on arbitrary text: parsed as a template file is, then built into a
-// world. A template either builds or is rejected with an error; nothing of a rejected one survives.
+// world with the framework's component types. A template either builds or is rejected with an
+// error.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +10,14 @@
 #include <string_view>
 
 #include "engine/World.h"
+#include "framework/FrameworkTemplates.h"
 #include "ui/UiTemplate.h"
 
 using namespace zavrik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = (RegisterFrameworkTemplates(), true);
+    (void)registered;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::optional<nlohmann::json> node = UiTemplates::Parse(text, "fuzz", error);
