@@ -1,6 +1,6 @@
-// The layer template reader on arbitrary text: parsed as a template file is, then built into a
-// world with the framework's component types. A template either builds or is rejected with an
-// error.
+// The layer template reader on arbitrary text: read as a layer's animation controller, then parsed
+// as a template file is and built into a world with the framework's component types. Each either
+// reads or is rejected with an error.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "engine/World.h"
 #include "framework/FrameworkTemplates.h"
+#include "ui/Animator.h"
 #include "ui/UiTemplate.h"
 
 using namespace zavrik;
@@ -20,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
+    // The same text as a layer's animation controller (UI/Anims).
+    if (!AnimatorControllerData::Parse(std::string(text), error) && error.empty()) {
+        std::fprintf(stderr, "a controller was rejected without an error\n");
+        std::abort();
+    }
+    error.clear();
     std::optional<nlohmann::json> node = UiTemplates::Parse(text, "fuzz", error);
     if (!node) return 0;
     World world;

@@ -101,10 +101,16 @@ TEST_F(TemplateTest, CopiesOfARowPointAtTheirOwnPartsAndCarryNoListeners) {
 }
 
 TEST(AnimatorDataTest, ParseRejectsMalformedControllers) {
-    const char* bad[] = {"[1, 2]", R"({"states": 3})",
-                         R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
-                         R"({"states": {"Open": {"tracks": [{"keys": [[0]]}]}}})",
-                         R"({"states": {"Open": {"events": [{"time": 1}]}}})"};
+    const char* bad[] = {
+        "[1, 2]", R"({"states": 3})", R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
+        R"({"states": {"Open": {"tracks": [{"keys": [[0]]}]}}})",
+        R"({"states": {"Open": {"events": [{"time": 1}]}}})",
+        // Members of the wrong type or beyond a float.
+        R"({"states": {"Open": {"duration": "long"}}})", R"({"states": {"Open": {"tracks": [5]}}})",
+        R"({"states": {"Open": {"tracks": [{"target": 1}]}}})",
+        R"({"states": {"Open": {"events": [{"time": "now", "function": "F"}]}}})",
+        R"({"states": {"Open": {"duration": 1e39}}})",
+        R"({"states": {"Open": {"tracks": [{"keys": [[0, -1e300]]}]}}})"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(AnimatorControllerData::Parse(text, error)) << text;
