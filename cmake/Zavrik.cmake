@@ -7,10 +7,25 @@ set(ZAVRIK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initiali
 add_library(zavrik_options INTERFACE)
 target_compile_options(zavrik_options INTERFACE ${ZAVRIK_WARNINGS})
 target_include_directories(zavrik_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
+# float-cast-overflow: a double or float converted to a type that cannot hold it (GCC leaves it out
+# of "undefined").
 if(ZAVRIK_SANITIZE)
-  target_compile_options(zavrik_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                  -fno-sanitize-recover=undefined)
-  target_link_options(zavrik_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(zavrik_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                  -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(zavrik_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# libFuzzer targets (tests/fuzz): clang only. Every library gets the fuzzer's coverage hooks; the
+# targets themselves link the fuzzer's main. clang 14 cannot place the function-type check's data
+# beside the coverage tables ("Cannot represent a difference across sections"), so that one check
+# is off here.
+option(ZAVRIK_FUZZ "Build the libFuzzer targets of the data readers (clang)" OFF)
+if(ZAVRIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZAVRIK_FUZZ needs clang (configure with the fuzz preset)")
+  endif()
+  target_compile_options(zavrik_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 target_compile_definitions(zavrik_options INTERFACE
   $<$<CONFIG:Debug>:ZAVRIK_DEVELOPMENT=1>)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the debug configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test.
+# Builds the debug configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test,
+# then gives each fuzz target of the data readers a short run.
 # JOBS sets the parallel jobs of the build and of the test run (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Window tests need a display: give them a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset debug -j "$jobs" "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset debug -j "$jobs" "$@"
+else
+  ctest --preset debug -j "$jobs" "$@"
 fi
-exec ctest --preset debug -j "$jobs" "$@"
+# Then the data readers' fuzz targets (clang, libFuzzer): a short run of each, seeded from the
+# shipped files. A crash fails the run and leaves its input as build/fuzz/tests/fuzz/crash-*.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz

@@ -130,10 +130,12 @@ bool ModelLibrary::Load(const std::string& dir, const SpriteResolver& resolve, s
         }
 
         for (const json& s : species) {
-            int id = s.at("id").get<int>();
+            const json& idValue = s.at("id");
+            // Checked before the conversion: 4294967297 would wrap to 1, 1e10 does not fit an int.
+            if (!idValue.is_number_integer() || idValue.get<int64_t>() <= 0 || idValue.get<int64_t>() >= 1000)
+                return fail(indexPath + ": species id " + idValue.dump() + " out of range");
+            int id = idValue.get<int>();
             std::string rigName = s.at("rig").get<std::string>();
-            if (id <= 0 || id >= 1000)
-                return fail(indexPath + ": species id " + std::to_string(id) + " out of range");
             if (std::find(speciesIds.begin(), speciesIds.end(), id) != speciesIds.end())
                 return fail(indexPath + ": species id " + std::to_string(id) + " listed twice");
             std::string err;

@@ -1,6 +1,7 @@
 #include "anim/RigLoader.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -25,13 +26,32 @@ std::string Quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
+// A JSON number as a float; `what` names it when it is not a number or too large for a float.
+float ToFloat(const json& v, const std::string& what) {
+    if (!v.is_number()) Fail(what + " must be a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        Fail(what + " is out of range");
+    return float(d);
+}
+
 float Number(const json& obj, const char* key, float fallback, const std::string& where) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
-    if (!it->is_number()) Fail(where + ": " + Quote(key) + " must be a number");
-    double v = it->get<double>();
-    if (!std::isfinite(v)) Fail(where + ": " + Quote(key) + " must be finite");
-    return float(v);
+    return ToFloat(*it, where + ": " + Quote(key));
+}
+
+// A whole number that fits an int.
+int WholeNumber(const json& obj, const char* key, int fallback, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return fallback;
+    std::string what = where + ": " + Quote(key);
+    if (!it->is_number()) Fail(what + " must be a number");
+    double d = it->get<double>();
+    if (std::floor(d) != d) Fail(what + " must be a whole number");
+    if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max()))
+        Fail(what + " is out of range");
+    return int(d);
 }
 
 std::string Text(const json& obj, const char* key, const std::string& where, bool required = true) {
@@ -70,7 +90,7 @@ const json& ArrayOrEmpty(const json& obj, const char* key, const std::string& wh
 Vec2 ParsePair(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         Fail(where + ": expected a pair [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {ToFloat(v[0], where + " x"), ToFloat(v[1], where + " y")};
 }
 
 Curve ParseCurve(const json& key, const std::string& where) {
@@ -89,7 +109,7 @@ Curve ParseCurve(const json& key, const std::string& where) {
         float p[4];
         for (size_t i = 0; i < 4; ++i) {
             if (!(*it)[i].is_number()) Fail(where + ": bezier curve needs four numbers");
-            p[i] = (*it)[i].get<float>();
+            p[i] = ToFloat((*it)[i], where + ": bezier curve number");
         }
         if (p[0] < 0 || p[0] > 1 || p[2] < 0 || p[2] > 1)
             Fail(where + ": bezier control x must lie in [0, 1]");
@@ -214,7 +234,7 @@ void ParseAttachments(const json& root, RigData& rig) {
                         if (bone < 0) Fail(where + " weights missing bone " + Quote(boneName));
                         Influence inf;
                         inf.bone = bone;
-                        inf.weight = w[1].get<float>();
+                        inf.weight = ToFloat(w[1], where + " weight");
                         Vec2 local = setupInverse[size_t(bone)].Apply(positions[vi]);
                         inf.x = local.x;
                         inf.y = local.y;
@@ -379,7 +399,7 @@ void ParseAnimation(const std::string& name, const json& a, RigData& rig) {
         ev.time = Number(e, "time", 0, ew);
         if (ev.time < 0) Fail(ew + ": time must not be negative");
         ev.name = Text(e, "name", ew);
-        ev.intValue = int(Number(e, "int", 0, ew));
+        ev.intValue = WholeNumber(e, "int", 0, ew);
         ev.floatValue = Number(e, "float", 0, ew);
         ev.stringValue = Text(e, "string", ew, false);
         lastKey = std::max(lastKey, ev.time);

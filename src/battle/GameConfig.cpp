@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/World.h"
 
 namespace zavrik {
@@ -18,15 +19,6 @@ struct TimePlay {
 
 GameConfig::TimePlaySource& Source() {
     return World::Current().Get<TimePlay>().source;
-}
-
-int32_t ToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -52,8 +44,8 @@ int32_t GameConfig::GetK(int32_t k) {
 }
 
 void GameConfig::LogKill(double oldTotalKill, double totalKill) {
-    int32_t a = GetK(ToInt32(oldTotalKill));
-    int32_t b = GetK(ToInt32(totalKill));
+    int32_t a = GetK(SaturatingToInt32(oldTotalKill));
+    int32_t b = GetK(SaturatingToInt32(totalKill));
     if (a >= b) return;
     try {
         for (int32_t i = a + 1; i <= b; ++i) {

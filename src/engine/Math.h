@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace zavrik {
 
@@ -117,6 +118,15 @@ inline float Clamp01(float v) {
 }
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
+}
+// `v` truncated toward zero into int32, saturating at the ends instead of overflowing; NaN gives 0.
+inline int32_t SaturatingToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
 }
 inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;

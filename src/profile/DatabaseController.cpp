@@ -14,6 +14,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "profile/Saturating.h"
 #include "profile/UserDataJson.h"
@@ -35,15 +36,6 @@ std::optional<DateTime> ParseInstant(const std::string& s) {
 bool IsToday(const std::string& stamp) {
     std::optional<DateTime> t = ParseInstant(stamp);
     return t && t->Date() == World::Current().Get<IWallClock>().Now().Date();
-}
-
-int32_t ToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 // Logs and returns true when `value` is not a finite number: such an amount is refused whole.
@@ -313,12 +305,13 @@ void DatabaseController::UpdateKill(double totalKill, const KillsByLevel& kills)
     bool created = false;
     Counter(kCounterKills, created).UpdateCount(totalKill);
     auto& list = Ensure(_user.kills);
-    for (const auto& [level, n] : kills) {
+    for (const auto& entry : kills) {
+        int32_t level = entry.first;
         auto it = std::find_if(list.begin(), list.end(), [&](const UserKill& k) { return k.level == level; });
         if (it != list.end())
-            it->kill = SaturatingAdd(it->kill, n);
+            it->kill = SaturatingAdd(it->kill, entry.second);
         else
-            list.push_back({level, n});
+            list.push_back({level, entry.second});
     }
     SaveUser();
 }
@@ -554,7 +547,7 @@ void DatabaseController::ItemRecieved(BonusType type, double count) {
     if (type == BonusType::NONE)
         UpdateGold(count);
     else
-        ItemUpdate(type, ToInt32(count));
+        ItemUpdate(type, SaturatingToInt32(count));
 }
 
 void DatabaseController::ItemUpdate(BonusType type, int32_t count) {

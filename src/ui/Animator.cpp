@@ -1,6 +1,7 @@
 #include "ui/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -44,8 +45,10 @@ float AnimationTrack::Evaluate(float t) const {
     return keys.back().second;
 }
 
-std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::string& text,
-                                                                    std::string& error) {
+namespace {
+
+// Parse without the guard against members of the wrong type (json::value throws on those).
+std::optional<AnimatorControllerData> ReadController(const std::string& text, std::string& error) {
     using nlohmann::json;
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -73,6 +76,10 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
         AnimationClipData clip;
         clip.name = name;
         clip.duration = s.value("duration", 0.0f);
+        if (!std::isfinite(clip.duration)) {
+            error = "state '" + name + "': duration out of range";
+            return std::nullopt;
+        }
         if (auto tr = s.find("tracks"); tr != s.end() && tr->is_array())
             for (auto& t : *tr) {
                 AnimationTrack track;
@@ -90,6 +97,11 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
                             return std::nullopt;
                         }
                         track.keys.emplace_back(kv[0].get<float>(), kv[1].get<float>());
+                        if (!std::isfinite(track.keys.back().first) ||
+                            !std::isfinite(track.keys.back().second)) {
+                            error = "state '" + name + "': a key is out of range";
+                            return std::nullopt;
+                        }
                     }
                 std::sort(track.keys.begin(), track.keys.end(),
                           [](auto& a, auto& b) { return a.first < b.first; });
@@ -102,6 +114,10 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
                     return std::nullopt;
                 }
                 clip.events.emplace_back(e.value("time", clip.duration), e.value("function", ""));
+                if (!std::isfinite(clip.events.back().first)) {
+                    error = "state '" + name + "': an event time is out of range";
+                    return std::nullopt;
+                }
             }
         std::sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.first < b.first; });
         out.states[name] = std::move(clip);
@@ -111,6 +127,21 @@ std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::s
         return std::nullopt;
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<AnimatorControllerData> AnimatorControllerData::Parse(const std::string& text,
+                                                                    std::string& error) {
+    try {
+        return ReadController(text, error);
+    } catch (const nlohmann::json::exception& e) {
+        // A member of the wrong type: "[json.exception.type_error.302] type must be number, ...".
+        std::string what = e.what();
+        size_t tagEnd = what.find("] ");
+        error = tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+        return std::nullopt;
+    }
 }
 
 namespace {

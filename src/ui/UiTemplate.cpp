@@ -1,5 +1,7 @@
 #include "ui/UiTemplate.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -176,6 +178,14 @@ std::map<std::string, UiTemplates::Factory>& registry() {
     return r;
 }
 
+// A JSON number that fits a float, or nothing.
+std::optional<float> FitFloat(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) return std::nullopt;
+    return float(d);
+}
+
 // Parsed templates of one world, by file.
 struct TemplateCache {
     std::unordered_map<std::string, std::shared_ptr<const json>> files;
@@ -211,14 +221,20 @@ float TemplateContext::Float(const json& j, const char* key, float def) const {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_number()) Fail(key, "expected a number");
-    return it->get<float>();
+    std::optional<float> v = FitFloat(*it);
+    if (!v) Fail(key, it->dump() + " is out of range");
+    return *v;
 }
 
 int TemplateContext::Int(const json& j, const char* key, int def) const {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_number_integer()) Fail(key, "expected a whole number");
-    return it->get<int>();
+    bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                         : it->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                               it->get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) Fail(key, it->dump() + " is out of range");
+    return int(it->get<int64_t>());
 }
 
 std::string TemplateContext::String(const json& j, const char* key, const std::string& def) const {
@@ -233,7 +249,9 @@ Vec2 TemplateContext::Vector2(const json& j, const char* key, Vec2 def) const {
     if (it == j.end()) return def;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         Fail(key, "expected [x, y]");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    std::optional<float> x = FitFloat((*it)[0]), y = FitFloat((*it)[1]);
+    if (!x || !y) Fail(key, it->dump() + " is out of range");
+    return {*x, *y};
 }
 
 Color TemplateContext::ColorField(const json& j, const char* key, Color def) const {
@@ -249,8 +267,9 @@ Color TemplateContext::ColorField(const json& j, const char* key, Color def) con
     if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < it->size(); ++i) {
-            if (!(*it)[i].is_number()) Fail(key, "expected numbers 0..1");
-            v[i] = (*it)[i].get<float>();
+            std::optional<float> f = FitFloat((*it)[i]);
+            if (!f) Fail(key, "expected numbers 0..1");
+            v[i] = *f;
         }
         return {v[0], v[1], v[2], v[3]};
     }
@@ -304,7 +323,7 @@ void UiTemplates::BuildNode(const json& node, GameObject* g, TemplateContext& ct
     }
     if (auto s = node.find("scale"); s != node.end()) {
         if (s->is_number()) {
-            float k = s->get<float>();
+            float k = ctx.Float(node, "scale", 1);
             g->transform().SetLocalScale({k, k, 1});
         } else {
             Vec2 v = ctx.Vector2(node, "scale", {1, 1});
@@ -331,7 +350,7 @@ void UiTemplates::BuildNode(const json& node, GameObject* g, TemplateContext& ct
         if (!kids->is_array()) ctx.Fail("children", "expected a list");
         std::string here = ctx.where_;
         for (auto& k : *kids) {
-            std::string name = k.is_object() ? k.value("name", "") : "";
+            std::string name = k.is_object() ? ctx.String(k, "name", "") : "";
             if (name.empty()) ctx.Fail("children", "every node needs a \"name\"");
             GameObject* child = g->world().CreateObject(name, g);
             ctx.where_ = here + "/" + name;
@@ -348,12 +367,16 @@ GameObject* UiTemplates::Build(const json& node, const std::string& templateName
         error = templateName + ": no world";
         return nullptr;
     }
-    std::string rootName = node.is_object() ? node.value("name", templateName) : templateName;
+    // A name that is not a text is reported in the try below.
+    auto named = node.is_object() ? node.find("name") : node.end();
+    std::string rootName =
+        named != node.end() && named->is_string() ? named->get<std::string>() : templateName;
     GameObject* root = w->CreateObject(rootName, parent);
     root->SetActive(false);
     TemplateContext ctx(templateName, root);
     ctx.where_ = rootName;
     try {
+        if (node.is_object()) ctx.String(node, "name", "");
         BuildNode(node, root, ctx);
         root->SetActive(false);
         for (auto& fn : ctx.deferred_) fn();
@@ -387,14 +410,21 @@ std::shared_ptr<const json> UiTemplates::Load(const std::string& resourcePath, s
         error = resourcePath + ": cannot be read";
         return nullptr;
     }
-    json j = json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = resourcePath + ": not valid JSON";
-        return nullptr;
-    }
-    auto p = std::make_shared<const json>(std::move(j));
+    std::optional<json> j = Parse(*text, resourcePath, error);
+    if (!j) return nullptr;
+    auto p = std::make_shared<const json>(std::move(*j));
     cache[*file] = p;
     return p;
+}
+
+std::optional<json> UiTemplates::Parse(std::string_view text, const std::string& templateName,
+                                       std::string& error) {
+    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = templateName + ": not valid JSON";
+        return std::nullopt;
+    }
+    return j;
 }
 
 void UiTemplates::ClearCache() {

@@ -15,8 +15,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -95,6 +97,9 @@ class UiTemplates {
     // The parsed template at a resource path ("UI/Layers/LPopup"), cached per file; null with
     // `error` set when it is missing ("not found") or not valid JSON.
     static std::shared_ptr<const nlohmann::json> Load(const std::string& resourcePath, std::string& error);
+    // The template in `text`; nothing, with `error` set, when it is not a JSON object.
+    static std::optional<nlohmann::json> Parse(std::string_view text, const std::string& templateName,
+                                               std::string& error);
     // Forgets parsed templates (tests that rewrite template files).
     static void ClearCache();
 

@@ -253,6 +253,10 @@ TEST(ModelLibraryLoad, BrokenFilesAreRejectedWithTheirNameAndNothingIsHalfLoaded
         {R"({"species": [{"id": 1, "rig": "Arm"}], "boss": "Arm"})", "clip \"Idle\" is missing"},
         {R"({"species": [{"id": 1, "rig": "../Arm"}], "boss": "Arm"})", "bad rig name"},
         {R"({"species": [{"id": 1000, "rig": "Arm"}], "boss": "Arm"})", "out of range"},
+        {R"({"species": [{"id": 4294967297, "rig": "Arm"}], "boss": "Arm"})",
+         "species id 4294967297 out of range"},
+        {R"({"species": [{"id": 1e10, "rig": "Arm"}], "boss": "Arm"})", "out of range"},
+        {R"({"species": [{"id": 2.5, "rig": "Arm"}], "boss": "Arm"})", "species id 2.5 out of range"},
     };
     for (const Case& c : cases) {
         if (!c.index.empty()) write("models.json", c.index);

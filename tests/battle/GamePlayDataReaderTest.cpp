@@ -122,6 +122,15 @@ TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
          "bad.json: startKill: 3000000000 is out of the 32-bit range"},
         {"not a list", [](json& j) { j["enemyIDs"] = 5; },
          "bad.json: enemyIDs: expected a list, found the number 5"},
+        {"float out of range for a count", [](json& j) { j["startKill"] = 1e20; },
+         "bad.json: startKill: 1e+20 is out of the 32-bit range"},
+        {"float out of range for a float", [](json& j) { j["tFrenzy"] = 1e300; },
+         "bad.json: tFrenzy: number out of range"},
+        // The largest id has no base form 1000 + id to look up.
+        {"species id at the top of the range", [](json& j) { j["enemyIDs"].push_back(2147483647); },
+         "bad.json: enemyIDs[12]: 2147483647 must be a model id from 1 to 999"},
+        {"negative species id", [](json& j) { j["enemyIDs"].push_back(-2147483647 - 1); },
+         "bad.json: enemyIDs[12]: -2147483648 must be a model id from 1 to 999"},
     };
     for (const Case& c : cases) {
         json j = Shipped();
@@ -149,6 +158,37 @@ TEST(GamePlayDataReader, SyntaxErrorsNameTheLine) {
     r = GamePlayDataReader::Read("[1, 2]", "bad.json");
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0], "bad.json: (top level): expected an object, found array");
+}
+
+TEST(GamePlayDataReader, ANumberBeyondTheRangeOfADoubleNamesItsLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\n  \"dTmax\": 1e400\n}", "bad.json: number out of range at line 2, column 12: 1e400"},
+        {"{\"dTmin\": 0.2, \"dTmax\": -1.5E+999}",
+         "bad.json: number out of range at line 1, column 25: -1.5E+999"},
+        {"[1e309]", "bad.json: number out of range at line 1, column 2: 1e309"},
+    };
+    for (const Case& c : cases) {
+        GamePlayDataReadResult r = GamePlayDataReader::Read(c.text, "bad.json");
+        ASSERT_EQ(r.problems.size(), 1u) << c.text << "\n" << AllProblems(r);
+        EXPECT_EQ(r.problems[0], c.message);
+    }
+    // The shipped table with one number made too large: the same error, not a crash.
+    std::string text = Shipped().dump(2);
+    size_t at = text.find("\"tFrenzy\": ");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 11, "1e400, \"_was\": ");
+    GamePlayDataReadResult r = GamePlayDataReader::Read(text, "bad.json");
+    ASSERT_EQ(r.problems.size(), 1u) << AllProblems(r);
+    EXPECT_NE(r.problems[0].find("bad.json: number out of range at line "), std::string::npos)
+        << r.problems[0];
+    TempDir dir;
+    std::string path = dir.File("gameplay.json");
+    ASSERT_EQ(files::WriteAtomic(path, text), "");
+    EXPECT_THROW(GamePlayData::LoadFromFile(path), DataError);
 }
 
 TEST(GamePlayDataReader, LoadingABadFileStopsWithEveryProblem) {

@@ -101,6 +101,8 @@ TEST(UserDataJson, TellsAnEmptyFileFromOneThatIsNotAProfile) {
         {R"({"gold":null})", "gold: expected a number, found null"},
         {R"({"rank":2.5})", "rank: expected a whole number, found 2.5"},
         {R"({"rank":3000000000})", "rank: out of the 32-bit range"},
+        {R"({"rank":-3e9})", "rank: out of the 32-bit range"},
+        {R"({"gold":1e400})", "number overflow parsing '1e400'"},
         {R"({"kills":{}})", "kills: expected a list, found object"},
         {R"({"kills":[5]})", "kills[0]: expected an object, found number"},
         {R"({"skins":[{"id":1,"isUse":1}]})", "skins[0].isUse: expected true or false, found number"},

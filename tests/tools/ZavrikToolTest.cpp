@@ -47,12 +47,17 @@ TEST(ZavrikTool, CheckDataPassesTheShippedFilesAndListsEveryProblemOfABrokenOne)
     ASSERT_EQ(files::WriteAtomic(bad, j.dump()), "");
     std::string badLadder = dir.File("ladder.txt");
     ASSERT_EQ(files::WriteAtomic(badLadder, "a,US,0\nb,US,1"), "");
-    Result r = Tool("check-data " + bad + " " + badLadder);
+    // A number beyond the range of a double is a data error like any other, not an abort.
+    std::string huge = dir.File("huge.json");
+    ASSERT_EQ(files::WriteAtomic(huge, "{\"dTmax\": 1e400}"), "");
+    Result r = Tool("check-data " + bad + " " + badLadder + " " + huge);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find(bad + ": levelBoss: 0 must be greater than 0"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(bad + ": dailyRewards: has 6 rows"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(badLadder + ": holds 2 opponents"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("3 problems found"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(huge + ": number out of range at line 1, column 11: 1e400"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("4 problems found"), std::string::npos) << r.output;
 }
 
 TEST(ZavrikTool, ProfileShowPrintsTheCanonicalTextOrAClearError) {
@@ -68,6 +73,11 @@ TEST(ZavrikTool, ProfileShowPrintsTheCanonicalTextOrAClearError) {
     r = Tool("profile show " + file);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("not a profile: gold: expected a number"), std::string::npos) << r.output;
+
+    ASSERT_EQ(files::WriteAtomic(file, R"({"gold":1e400})"), "");
+    r = Tool("profile show " + file);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("not a profile: number overflow parsing '1e400'"), std::string::npos) << r.output;
 
     r = Tool("profile show " + dir.File("missing.dino"));
     EXPECT_EQ(r.exitCode, 1);

@@ -35,6 +35,19 @@ TEST_F(TemplateTest, ErrorsNameTheTemplateTheNodeAndTheField) {
          "test: L/s ScrollRect.content: no object at 's/nothing'"},
         {R"({"name": "L", "children": [{"components": []}]})", "every node needs a \"name\""},
         {R"({"name": "L", "rect": {"size": [1]}})", "test: L.size: expected [x, y]"},
+        // Numbers that do not fit the field, and names that are not texts.
+        {R"({"name": "L", "children": [{"name": "a", "components": [{"type": "Image", "fillAmount": 1e39}]}]})",
+         "test: L/a Image.fillAmount: 1e+39 is out of range"},
+        {R"({"name": "L", "children": [{"name": "a", "components": [{"type": "Canvas", "sortingOrder": 3000000000}]}]})",
+         "test: L/a Canvas.sortingOrder: 3000000000 is out of range"},
+        {R"({"name": "L", "children": [{"name": "a", "components": [{"type": "Canvas", "sortingOrder": -2147483649}]}]})",
+         "test: L/a Canvas.sortingOrder: -2147483649 is out of range"},
+        {R"({"name": "L", "rect": {"size": [1e39, 1]}})", "test: L.size: [1e+39,1] is out of range"},
+        {R"({"name": "L", "scale": -1e300})", "test: L.scale: -1e+300 is out of range"},
+        {R"({"name": "L", "children": [{"name": "a", "components": [{"type": "Image", "color": [1, 1e39, 1]}]}]})",
+         "test: L/a Image.color: expected numbers 0..1"},
+        {R"({"name": "L", "children": [{"name": 5}]})", "test: L.name: expected a text"},
+        {R"({"name": ["L"]})", "test: test.name: expected a text"},
     };
     for (const Case& c : cases) {
         std::string error = BuildError(c.json);
@@ -88,10 +101,16 @@ TEST_F(TemplateTest, CopiesOfARowPointAtTheirOwnPartsAndCarryNoListeners) {
 }
 
 TEST(AnimatorDataTest, ParseRejectsMalformedControllers) {
-    const char* bad[] = {"[1, 2]", R"({"states": 3})",
-                         R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
-                         R"({"states": {"Open": {"tracks": [{"keys": [[0]]}]}}})",
-                         R"({"states": {"Open": {"events": [{"time": 1}]}}})"};
+    const char* bad[] = {
+        "[1, 2]", R"({"states": 3})", R"({"states": {"Open": {"tracks": [{"ease": "Wobble"}]}}})",
+        R"({"states": {"Open": {"tracks": [{"keys": [[0]]}]}}})",
+        R"({"states": {"Open": {"events": [{"time": 1}]}}})",
+        // Members of the wrong type or beyond a float.
+        R"({"states": {"Open": {"duration": "long"}}})", R"({"states": {"Open": {"tracks": [5]}}})",
+        R"({"states": {"Open": {"tracks": [{"target": 1}]}}})",
+        R"({"states": {"Open": {"events": [{"time": "now", "function": "F"}]}}})",
+        R"({"states": {"Open": {"duration": 1e39}}})",
+        R"({"states": {"Open": {"tracks": [{"keys": [[0, -1e300]]}]}}})"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(AnimatorControllerData::Parse(text, error)) << text;

@@ -5,18 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Math.h"
+
 namespace zavrik {
 namespace {
-
-// A double truncated toward zero into int32, saturating instead of overflowing.
-int32_t TruncateToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 
 // A whole-number text of `v`, halves rounded away from zero ("F0").
 std::string FormatWhole(float v) {
@@ -73,7 +65,7 @@ int32_t GamePlayData::GetKillRequire(int32_t playerLV) const {
     double k = std::pow(static_cast<double>(playerLV - 1), static_cast<double>(kKill)) *
                    static_cast<double>(growthKill) +
                static_cast<double>(startKill);
-    return std::min(TruncateToInt32(std::floor(k)), killRequireMax);
+    return std::min(SaturatingToInt32(std::floor(k)), killRequireMax);
 }
 
 double GamePlayData::GetExpRequire(int32_t enemyLV, int32_t playerLV) const {

@@ -522,6 +522,8 @@ class Checker {
             if (c.name.empty()) Problem(path + ".name", "is empty");
         }
         for (size_t i = 0; i < d_.enemyIDs.size(); ++i) {
+            // An id outside 1 to 999 is already reported and has no base form.
+            if (d_.enemyIDs[i] < 1 || d_.enemyIDs[i] > 999) continue;
             int32_t base = 1000 + d_.enemyIDs[i];
             if (seen.count(base) == 0)
                 Problem("dataChars", "no row for the base form {} of enemyIDs[{}] = {}", base, i,
@@ -608,6 +610,50 @@ class Checker {
     std::vector<std::string> problems_;
 };
 
+// Finds where parsing stopped. The parser reports a number too large for a double without a
+// position, so the text is read once more, building nothing, to name the line and column.
+class StopFinder : public json::json_sax_t {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception&) override {
+        // `position` is just past the token.
+        start = position >= token.size() ? position - token.size() : 0;
+        this->token = token;
+        return false;
+    }
+
+    size_t start = 0;
+    std::string token;
+};
+
+// "number out of range at line 2, column 9: 1e400".
+std::string OverflowProblem(std::string_view text) {
+    StopFinder finder;
+    json::sax_parse(text.begin(), text.end(), &finder);
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < finder.start && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return fmt::format("number out of range at line {}, column {}: {}", line, column, finder.token);
+}
+
 }  // namespace
 
 GamePlayDataReadResult GamePlayDataReader::Read(std::string_view text, std::string_view fileName) {
@@ -621,6 +667,10 @@ GamePlayDataReadResult GamePlayDataReader::Read(std::string_view text, std::stri
         size_t tagEnd = what.find("] ");
         if (tagEnd != std::string::npos) what = what.substr(tagEnd + 2);
         result.problems.push_back(std::string(fileName) + ": " + what);
+        return result;
+    } catch (const json::out_of_range&) {
+        // The only range fault of parsing: a number beyond the range of a double (1e400).
+        result.problems.push_back(std::string(fileName) + ": " + OverflowProblem(text));
         return result;
     }
     std::set<std::string> failed;
