@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "battle/GamePlayDataReader.h"
+#include "battle/data/GamePlayDataReader.h"
 #include "engine/Random.h"
 
 using namespace zavrik;
