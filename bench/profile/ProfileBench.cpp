@@ -115,8 +115,10 @@ void BM_SerializeLargeProfileFractional(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeLargeProfileFractional)->Unit(benchmark::kMicrosecond);
 
-// The whole save of a coin pickup: serialise, write a temporary file, fsync, rename, fsync the folder.
-void BM_SaveUserLargeProfile(benchmark::State& state) {
+// Saves of the large profile by a store in its own world, in the save folder: in the foreground
+// (serialise, write a temporary file, fsync, rename, fsync the folder: what a coin pickup cost
+// before) or handed to the background writer (what the frame pays in the game).
+void SaveLargeProfile(benchmark::State& state, bool inBackground) {
     std::string folder = SaveFolder();
     std::filesystem::remove_all(folder);
     {
@@ -127,29 +129,7 @@ void BM_SaveUserLargeProfile(benchmark::State& state) {
         store->SetDeviceCountrySource([] { return std::string("DE"); });
         store->Load();
         store->_user = LargeProfile();
-        for (auto _ : state) {
-            if (!store->SaveUser()) state.SkipWithError("save failed");
-        }
-        store->SetEnabled(false);
-    }
-    std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_SaveUserLargeProfile)->Unit(benchmark::kMicrosecond);
-
-// What the frame pays for the same save in the game, where the store writes in the background:
-// serialising and handing the text over (the writer coalesces what arrives while it writes).
-void BM_SaveUserLargeProfileInBackground(benchmark::State& state) {
-    std::string folder = SaveFolder();
-    std::filesystem::remove_all(folder);
-    {
-        World world;
-        FileHelper::SetDataFolder(folder);
-        state.SetLabel(FolderLabel(folder));
-        auto* store = world.CreateObject("DatabaseController")->AddComponent<DatabaseController>();
-        store->SetDeviceCountrySource([] { return std::string("DE"); });
-        store->Load();
-        store->_user = LargeProfile();
-        store->SetWriteInBackground(true);
+        store->SetWriteInBackground(inBackground);
         for (auto _ : state) {
             if (!store->SaveUser()) state.SkipWithError("save failed");
         }
@@ -158,6 +138,16 @@ void BM_SaveUserLargeProfileInBackground(benchmark::State& state) {
         store->SetEnabled(false);
     }
     std::filesystem::remove_all(folder);
+}
+
+void BM_SaveUserLargeProfile(benchmark::State& state) {
+    SaveLargeProfile(state, false);
+}
+BENCHMARK(BM_SaveUserLargeProfile)->Unit(benchmark::kMicrosecond);
+
+// The writer coalesces what arrives while it writes.
+void BM_SaveUserLargeProfileInBackground(benchmark::State& state) {
+    SaveLargeProfile(state, true);
 }
 BENCHMARK(BM_SaveUserLargeProfileInBackground)->Unit(benchmark::kMicrosecond);
 
