@@ -72,6 +72,11 @@ void BattleAutopilot::Steer(GamePlayController& gc) {
         world().input().Push({PointerEvent::Type::Down, 0, cam.WorldToScreenPoint(p)});
         return;
     }
+    glance_ -= time().deltaTime;
+    if (glance_ <= 0) {
+        glance_ = 0.5f;
+        careless_ = random_.Value() < carelessChance;
+    }
     Vec3 force{};
     float bestFood = 1e9f;
     Vec3 food{};
@@ -82,7 +87,7 @@ void BattleAutopilot::Steer(GamePlayController& gc) {
         float dist = d.Length();
         if (e->level <= me->level || me->isLevelMax) {
             if (dist < bestFood) bestFood = dist, food = d;
-        } else if (dist < dangerRadius) {
+        } else if (!careless_ && dist < dangerRadius) {
             float push = (dangerRadius - dist) / dangerRadius;
             force -= d.Normalized() * (4 * push);
         }

@@ -23,6 +23,8 @@ class BattleAutopilot : public Behaviour {
     float fingerSpeed = 7.0f;   // world units per second the finger may move
     float dangerRadius = 2.6f;  // keeps this far from stronger enemies
     bool keepPlaying = false;   // after the end screen: prepare the next run
+    // Like a player, it does not always look: each half second it overlooks the danger this often.
+    float carelessChance = 0.15f;
 
     // The run is over and the end screen answered (never when keepPlaying).
     bool finished() const { return finished_; }
@@ -42,6 +44,8 @@ class BattleAutopilot : public Behaviour {
     bool finished_ = false;
     int32_t runsEnded_ = 0;
     float waited_ = 0;
+    float glance_ = 0;  // time to the next look around
+    bool careless_ = false;
 };
 
 }  // namespace zavrik

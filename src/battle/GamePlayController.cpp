@@ -1,7 +1,6 @@
 #include "battle/GamePlayController.h"
 
 #include <algorithm>
-#include <set>
 
 #include "battle/DinoController.h"
 #include "battle/DinoEnemy.h"
@@ -69,23 +68,20 @@ void GamePlayController::Start() {
     StartCoroutine(InitScene());
 }
 
-namespace {
-
 // Opens a layer by name when its template exists. The layer manager itself logs an error and
 // returns null for a layer it cannot find; screens still to come are simply skipped (noted once).
-NimbLayer* ShowLayerIfAny(World& world, const std::string& name) {
+NimbLayer* GamePlayController::ShowLayerIfAny(const std::string& name) {
     NimbLayerController* lc = NimbLayerController::Instance();
     if (!lc) return nullptr;
-    if (!world.resources().Resolve(lc->path + "/" + name, {".json"})) {
-        static std::set<std::string> noted;
-        if (noted.insert(name).second)
+    if (!world().resources().Resolve(lc->path + "/" + name, {".json"})) {
+        if (std::find(notedLayers_.begin(), notedLayers_.end(), name) == notedLayers_.end()) {
+            notedLayers_.push_back(name);
             log::Info("the layer {} does not exist yet; the run goes on without it", name);
+        }
         return nullptr;
     }
     return lc->ShowLayer(name);
 }
-
-}  // namespace
 
 Routine GamePlayController::InitScene() {
     co_await WaitEndOfFrame();
@@ -98,8 +94,8 @@ Routine GamePlayController::InitScene() {
     _dinoControl->InitDinoPools(data_->enemyIDs);
     co_await NextFrame();
     co_await WaitEndOfFrame();
-    ShowLayerIfAny(world(), "LMainMenu");
-    ShowLayerIfAny(world(), "LMoneyBar");
+    ShowLayerIfAny("LMainMenu");
+    ShowLayerIfAny("LMoneyBar");
     if (DatabaseController* db = Db()) {
         double seconds = db->GetOfflineSeconds();
         if (seconds >= 3600) {
@@ -138,7 +134,7 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
 // ---- prompts ----
 
 void GamePlayController::OpenPrompt(RunPrompt prompt) {
-    ShowLayerIfAny(world(), prompt.layer);
+    ShowLayerIfAny(prompt.layer);
     prompts_.push_back(std::move(prompt));
 }
 
@@ -158,7 +154,7 @@ void GamePlayController::PrepareGame(bool /*isTutorial*/) {
     if (!scene.environments.empty())
         scene.groundSprite =
             scene.environments[size_t(world().random().Range(0, int32_t(scene.environments.size())))];
-    uiGamePlay = dynamic_cast<IRunView*>(ShowLayerIfAny(world(), "LGamePlay"));
+    uiGamePlay = dynamic_cast<IRunView*>(ShowLayerIfAny("LGamePlay"));
     if (!uiGamePlay) uiGamePlay = &nullView_;
     View().UpdateExp(0);
     View().UpdateExpProgress(0);
@@ -682,7 +678,7 @@ void GamePlayController::EndGame() {
             if (again)
                 PrepareGame(false);
             else
-                ShowLayerIfAny(world(), "LMainMenu");
+                ShowLayerIfAny("LMainMenu");
         };
         OpenPrompt(std::move(p));
     };

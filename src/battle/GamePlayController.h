@@ -30,6 +30,7 @@ class ExpItem;
 class FxDeadItem;
 class FlyItemController;
 class GoldItem;
+class NimbLayer;
 class NimbObjectPoolManager;
 class UIAttackPad;
 struct NimbRemoteConfig;
@@ -199,6 +200,7 @@ class GamePlayController : public Behaviour {
     Routine DropCoinLater(int32_t gold, Vec3 pos, float delay);
     Routine WatchAFK();
     void OpenPrompt(RunPrompt prompt);
+    NimbLayer* ShowLayerIfAny(const std::string& name);
     IRunView& View();
     DatabaseController* Db() const;
 
@@ -212,6 +214,7 @@ class GamePlayController : public Behaviour {
     double runTimeStart_ = 0;
     int32_t runStartLevel_ = 0;
     int32_t idleMeteorRains_ = 0;
+    std::vector<std::string> notedLayers_;
 };
 
 }  // namespace zavrik
