@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppPlatform.h"
+#include "app/BattleStart.h"
 #include "app/GameSession.h"
 
 namespace zavrik {
@@ -45,6 +46,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the first view");
+    cli.add_flag("--bot", o.bot, "A seeded autopilot plays the battle (headless: one line per run)");
+    cli.add_option("--runs", o.runs, "Bot runs to play headless, one after another on one profile")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));
@@ -115,6 +119,7 @@ int RunApp(int argc, char** argv) {
     AppOptions o;
     int code = 0;
     if (!ParseAppOptions(argc, argv, o, code, std::cerr)) return code;
+    if (o.bot && o.headless) return RunBot(o, std::cout);
     return o.headless ? RunHeadless(o, std::cout) : RunWindow(o);
 }
 

@@ -55,7 +55,8 @@ void DinoBase::Draw(DrawList& list, const Camera& camera) {
     if (!showLabel || label.empty()) return;
     Vec3 pos = gameObject()->transform().position();
     float s = std::fabs(gameObject()->transform().lossyScale().z);
-    Vec2 screen = camera.WorldToScreenPoint(pos + Vec3{0, 0, 1.6f * s});
+    float height = (subCharactor ? subCharactor->Height() : 1.2f) + 0.25f;
+    Vec2 screen = camera.WorldToScreenPoint(pos + Vec3{0, 0, height * s});
     float ppu = camera.PixelsPerUnit();
     TextRun run;
     run.text = label;

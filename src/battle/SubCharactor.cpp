@@ -26,6 +26,10 @@ void SubCharactor::SetTimeScale(float scale) {
     if (instance_) instance_->SetTimeScale(scale);
 }
 
+float SubCharactor::Height() const {
+    return instance_ ? instance_->model().reference.maxY * modelScale : 1.2f;
+}
+
 void SubCharactor::Update() {
     if (instance_) instance_->Update(time().deltaTime);
 }
@@ -37,8 +41,6 @@ void SubCharactor::Draw(DrawList& list, const Camera& camera) {
     float ppu = camera.PixelsPerUnit() * modelScale * std::fabs(scale.y);
     // Nearer the bottom of the screen is nearer the viewer: drawn later.
     float depth = screen.y;
-    list.AddQuad(0, depth - 0.5f, nullptr, screen.x - ppu * 60, screen.y - ppu * 14, ppu * 120, ppu * 28,
-                 Color(0.1f, 0.1f, 0.05f, 0.25f));
     if (instance_) instance_->Draw(list, anim::Affine2::ModelToScreen(screen, ppu, scale.x < 0), 0, depth);
 }
 

@@ -28,6 +28,8 @@ class SubCharactor : public Behaviour, public IDrawable {
     // Starts `anim` on track 0; false when there is no model or no such clip.
     bool Play(const std::string& anim, bool loop);
     void SetTimeScale(float scale);
+    // Height of the model's top above its feet, world units at scale 1.
+    float Height() const;
     // The model shown, or null when no model library is loaded (the actor then only has a shadow).
     anim::ModelInstance* instance() { return instance_.get(); }
     // Does nothing (shields are shown by the player's own effect).
