@@ -233,3 +233,49 @@ TEST_F(RunTest, ARunWithoutKillsWritesNothingAndGoesBackToTheSpin) {
 
 }  // namespace
 }  // namespace zavrik
+
+namespace zavrik {
+namespace {
+
+TEST_F(RunTest, AHazardDestroysAnEnemyWhichLeavesExperienceThePlayerCanEat) {
+    bw->StartRun(4, true);
+    DinoEnemy* e = EnemyOnRow(9);  // far too strong to eat
+    GameObject* hazard = bw->world.CreateObject("Impact");
+    hazard->transform().SetPosition({1, 0, -3});
+    hazard->AddComponent<Collider>()->radius = 0.6f;
+    hazard->AddComponent<AttackArea>();
+    for (int i = 0; i < 60 * 4 && e->isLive; ++i) bw->Step();
+    ASSERT_FALSE(e->isLive);
+    EXPECT_EQ(gc().totalKill, 0) << "a hazard's kill is no kill of the player";
+    EXPECT_EQ(gc().streakCount, 0);
+    ASSERT_EQ(gc().expPool->InUseCount(), 1u) << "an experience pickup drops inside the safe area";
+    Vec3 drop{};
+    for (NimbObjectPoolItem* i : gc().expPool->pool)
+        if (i->isUsing) drop = i->gameObject()->transform().position();
+    bw->Step(40);  // its flight ends on the ground
+    for (NimbObjectPoolItem* i : gc().expPool->pool)
+        if (i->isUsing) drop = i->gameObject()->transform().position();
+    EXPECT_NEAR(drop.y, 0, 1e-4);
+    double before = gc().exp;
+    GameObject::Destroy(hazard);
+    bw->DragPlayerTo(drop);
+    EXPECT_EQ(gc().expPool->InUseCount(), 0u);
+    EXPECT_DOUBLE_EQ(gc().exp - before,
+                     double(gc().expBonus + gc().expBonusAll) * data().GetEnemyPoint(9, 0));
+    // The player walking into a hazard dies at once, unless invulnerable.
+    hazard = bw->world.CreateObject("Impact");
+    hazard->transform().SetPosition({-3, 0, 3});
+    hazard->AddComponent<Collider>()->radius = 0.6f;
+    hazard->AddComponent<AttackArea>();
+    gc().PlayerImmortal(5);
+    bw->DragPlayerTo({-3, 0, 3});
+    EXPECT_EQ(gc().dinoMe()->hp, 3);
+    bw->DragPlayerTo({3, 0, 3});
+    bw->Step(60 * 6);
+    bw->DragPlayerTo({-3, 0, 3});
+    EXPECT_EQ(gc().dinoMe()->hp, 0);
+    EXPECT_EQ(gc().dinoMe()->lastHitBy, "meteor");
+}
+
+}  // namespace
+}  // namespace zavrik
