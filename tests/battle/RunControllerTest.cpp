@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BattleFixture.h"
+#include "battle/AttackArea.h"
 #include "battle/DinoEnemy.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
