@@ -16,7 +16,7 @@ void DinoEnemy::Init(int32_t lv, int32_t sk, Vec3 posStart, Vec3 end, int32_t le
     gameObject()->transform().SetPosition(posStart);
     label = "Lv." + std::to_string(level);
     if (levelMe > 10 && speedRate != 1 && world().random().Range(0, 100) < level / 2 + 50)
-        if (auto* db = DatabaseController::Instance())
+        if (auto* db = world().Find<DatabaseController>())
             if (RankItem* fake = db->GetFakePlayerRandom(false, levelMe < level, world().random()))
                 label = fake->name + " [Lv." + std::to_string(level) + "]";
     labelColor = colors[levelMe < level ? 1 : 0];

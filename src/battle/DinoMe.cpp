@@ -35,7 +35,7 @@ void DinoMe::SetLevel(int32_t lv) {
     GamePlayController* gc = controller();
     if (gc) {
         int32_t id = gc->data().GetEnemyIdByLevel(level) + 1000;
-        auto* db = DatabaseController::Instance();
+        auto* db = world().Find<DatabaseController>();
         bool owned = false;
         if (db && db->_user.skins)
             for (const UserSkin& s : *db->_user.skins) owned = owned || s.id == id;
@@ -171,7 +171,7 @@ void DinoMe::OnTriggerEnter(Collider& other) {
             Sound("sfx_coinEat");
             int32_t gold = coin->gold;
             coin->GetGold();
-            if (auto* db = DatabaseController::Instance()) db->UpdateGold(gold);
+            if (auto* db = world().Find<DatabaseController>()) db->UpdateGold(gold);
         }
     }
 }

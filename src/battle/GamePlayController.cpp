@@ -34,8 +34,7 @@ NimbRemoteConfig& GamePlayController::remote() const {
 }
 
 DatabaseController* GamePlayController::Db() const {
-    return world().Find<DatabaseController>() ? world().Find<DatabaseController>()
-                                              : DatabaseController::Instance();
+    return world().Find<DatabaseController>();
 }
 
 IRunView& GamePlayController::View() {
