@@ -636,6 +636,7 @@ void GamePlayController::EndGame() {
     std::vector<DinoEnemy*> living = enemies;
     for (DinoEnemy* e : living) e->EndGame(false);
     enemies.clear();
+    for (BonusItem* b : bonusItems) b->Clear();
     fxDeadPool->GiveBackAll();
     expPool->GiveBackAll();
 
@@ -762,7 +763,39 @@ void GamePlayController::BonusTick(float dt) {
 void GamePlayController::CreateBonus(BonusType /*kind*/) {}
 void GamePlayController::EatBonus(const DataBonusRate& /*bonus*/) {}
 void GamePlayController::CheckClickBonus(Vec2 /*screen*/) {}
-void GamePlayController::BonusTouched(GameObject& /*pickup*/) {}
+void GamePlayController::BonusTouched(GameObject& pickup) {
+    auto* item = pickup.GetComponent<BonusItem>();
+    if (!item || !item->dataBonus) return;
+    if (remote().bonusEatFast) {
+        EatBonusFast(*item, false);
+        return;
+    }
+    RunPrompt p;
+    p.kind = PromptKind::BonusSelect;
+    p.layer = "LBonusSelect";
+    p.bonus = item->dataBonus;
+    p.answer = [this, item, bonus = item->dataBonus](bool take) {
+        UnPauseGame();
+        if (take) {
+            EatBonus(*bonus);
+        } else {
+            StoreBonus(*bonus);
+        }
+        item->Clear();
+    };
+    // The choice pauses the run until it is answered.
+    PauseGame();
+    OpenPrompt(std::move(p));
+}
+
+void GamePlayController::EatBonusFast(BonusItem& pickup, bool /*isClick*/) {
+    if (pickup.dataBonus) EatBonus(*pickup.dataBonus);
+    pickup.Clear();
+}
+
+void GamePlayController::StoreBonus(const DataBonusRate& bonus) {
+    View().AddBonusAd(bonus);
+}
 void GamePlayController::BossTouched(GameObject& /*boss*/) {}
 
 void GamePlayController::StartIdleMeteorRain() {

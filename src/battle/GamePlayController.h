@@ -23,6 +23,7 @@
 
 namespace zavrik {
 
+class BonusItem;
 class DinoController;
 class DinoEnemy;
 class DinoMe;
@@ -65,6 +66,7 @@ class GamePlayController : public Behaviour {
     GameObject* goGround = nullptr;
     std::vector<GameObject*> goSpwamPos;  // 2n spawn points
     std::vector<GameObject*> goSpwamBonusPos;
+    std::vector<BonusItem*> bonusItems;  // one reusable pickup per bonus kind
 
     // ---- run state ----
     bool isPlaying = false;
@@ -172,7 +174,11 @@ class GamePlayController : public Behaviour {
     void CreateBonus(BonusType kind);
     void EatBonus(const DataBonusRate& bonus);
     void CheckClickBonus(Vec2 screen);
+    // The player touched a bonus pickup: taken at once (remote switch), or offered in "LBonusSelect".
     void BonusTouched(GameObject& pickup);
+    void EatBonusFast(BonusItem& pickup, bool isClick);
+    // A bonus the player did not take becomes a button of the run screen.
+    void StoreBonus(const DataBonusRate& bonus);
     void BossTouched(GameObject& boss);
     void StartIdleMeteorRain();
 

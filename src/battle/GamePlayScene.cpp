@@ -106,6 +106,11 @@ GamePlaySceneData GamePlaySceneData::Parse(const std::string& text, const std::s
     s.exp = r.Pool(pools, "exp");
     s.fxDead = r.Pool(pools, "fxDead");
     s.fxGold = r.Pool(pools, "fxGold");
+    if (root.contains("bonus")) {
+        s.bonusRadius = r.NumberOr(root.at("bonus"), "radius", "bonus.radius", s.bonusRadius);
+        s.bonusSize = r.NumberOr(root.at("bonus"), "size", "bonus.size", s.bonusSize);
+        if (s.bonusRadius <= 0 || s.bonusSize <= 0) r.Fail("bonus", "sizes must be positive");
+    }
     s.modelsPerId = int(r.NumberOr(pools, "modelsPerId", "pools.modelsPerId", 2));
     if (s.modelsPerId < 1) r.Fail("pools.modelsPerId", "at least one model per id");
     s.modelScale = r.NumberOr(root, "modelScale", "modelScale", 0.01f);

@@ -42,6 +42,7 @@ struct GamePlaySceneData {
     Vec2 goldCounter;  // viewport point the flying coins go to
     float playerRadius = 0.5f;
     ScenePool enemy, gold, exp, fxDead, fxGold;
+    float bonusRadius = 0.45f, bonusSize = 0.9f;  // bonus pickups: contact radius, drawn size
     int modelsPerId = 2;
     float modelScale = 0.01f;  // world units per model unit
 

@@ -33,6 +33,26 @@ GameObject* Template(World& world, const std::string& name, const std::string& t
     return g;
 }
 
+const char* BonusSpriteName(BonusType t) {
+    switch (t) {
+        case BonusType::HEART:
+            return "heart";
+        case BonusType::LEVEL_MAX:
+            return "level_max";
+        case BonusType::EXP_X2:
+            return "exp_x2";
+        case BonusType::BOOM:
+            return "boom";
+        case BonusType::IMMORTAL:
+            return "immortal";
+        case BonusType::MONEY:
+            return "money";
+        case BonusType::NONE:
+            break;
+    }
+    return "bubble";
+}
+
 }  // namespace
 
 GamePlayController* BuildGamePlayScene(World& world, std::string& error) {
@@ -90,6 +110,19 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     fx->size = scene.fxDead.size;
     fx->timeHide = scene.fxDead.timeHide;
     gc->fxDeadPool = MakePool(world, root, "FxDeadPool", fxObject, scene.fxDead.amount);
+
+    // One pickup per bonus kind of the table, each with its own picture.
+    GameObject* bonuses = world.CreateObject("BonusItems", root);
+    for (const DataBonusRate& rate : world.Get<GamePlayData>().bonusRates) {
+        auto* item = Template(world, "Bonus" + std::string(BonusSpriteName(rate.bonusType)), "Bonus",
+                              scene.bonusRadius)
+                         ->AddComponent<BonusItem>();
+        item->bonusType = rate.bonusType;
+        item->sprite = std::string("bonus/") + BonusSpriteName(rate.bonusType);
+        item->size = scene.bonusSize;
+        item->gameObject()->SetParent(bonuses, false);
+        gc->bonusItems.push_back(item);
+    }
 
     GameObject* me = world.CreateObject("DinoMe", root);
     me->tag = "Player";

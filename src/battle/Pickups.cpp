@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/GameConfig.h"
 #include "battle/GamePlayController.h"
 #include "engine/Render.h"
 #include "services/NimbAudioController.h"
@@ -119,6 +120,30 @@ void FxDeadItem::Draw(DrawList& list, const Camera& camera) {
     size = base * (0.8f + 0.4f * k);
     FieldSprite::Draw(list, camera);
     size = base;
+}
+
+// ---- bonus pickups ----
+
+void BonusItem::Init(const DataBonusRate* data, Vec3 posStart, Vec3 posEnd, bool drop) {
+    dataBonus = data;
+    isDrop = drop;
+    GameObject* g = gameObject();
+    g->transform().SetPosition(posStart);
+    g->SetActive(true);
+    float seconds = Vec3::Distance(posStart, posEnd) / GameConfig::BONUS_MOVE_SPEED;
+    world().tweens().Move(g, posEnd, seconds).SetOnComplete([this, g] {
+        // Not taken: it waits as a button of the run screen.
+        if (auto* gc = world().Find<GamePlayController>(); gc && dataBonus) gc->StoreBonus(*dataBonus);
+        g->SetActive(false);
+    });
+}
+
+void BonusItem::Clear() {
+    GameObject* g = gameObject();
+    if (!g->activeSelf()) return;
+    world().tweens().Cancel(g);
+    g->SetActive(false);
+    dataBonus = nullptr;
 }
 
 // ---- flying coins ----

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/data/GamePlayData.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
@@ -81,6 +82,20 @@ class FxDeadItem : public FieldSprite {
 
   private:
     float age_ = 0;
+};
+
+// A bonus pickup: one authored object per kind, reused. It drifts (or falls) across the field; one
+// the player lets pass becomes a stored-bonus button of the run screen.
+class BonusItem : public FieldSprite {
+  public:
+    ZAVRIK_CLONEABLE(BonusItem)
+    BonusType bonusType = BonusType::NONE;
+    const DataBonusRate* dataBonus = nullptr;  // none while idle
+    bool isDrop = false;
+
+    // Places it at `posStart` and moves it to `posEnd` at BONUS_MOVE_SPEED.
+    void Init(const DataBonusRate* data, Vec3 posStart, Vec3 posEnd, bool isDrop);
+    void Clear();
 };
 
 // Coin icons flying in screen space to the gold counter, in real time (they fly while the game is

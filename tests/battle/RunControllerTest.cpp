@@ -5,6 +5,7 @@
 #include "BattleFixture.h"
 #include "battle/AttackArea.h"
 #include "battle/DinoEnemy.h"
+#include "battle/GameConfig.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "services/NimbObjectPoolManager.h"
@@ -276,6 +277,67 @@ TEST_F(RunTest, AHazardDestroysAnEnemyWhichLeavesExperienceThePlayerCanEat) {
     bw->DragPlayerTo({-3, 0, 3});
     EXPECT_EQ(gc().dinoMe()->hp, 0);
     EXPECT_EQ(gc().dinoMe()->lastHitBy, "meteor");
+}
+
+}  // namespace
+}  // namespace zavrik
+
+namespace zavrik {
+namespace {
+
+// What the run shows on its screen.
+struct RecordingView : IRunView {
+    std::vector<int32_t> streaksShown;
+    std::vector<BonusType> stored;
+    int cleared = 0;
+    void StreakShow(int32_t n) override { streaksShown.push_back(n); }
+    void StreakClear() override { ++cleared; }
+    void AddBonusAd(const DataBonusRate& b) override { stored.push_back(b.bonusType); }
+};
+
+TEST_F(RunTest, TheStreakPanelShowsFromTheThirdKillAndClearsWhenTheWindowRunsOut) {
+    bw->StartRun(6, true);
+    RecordingView view;
+    gc().uiGamePlay = &view;
+    for (int k = 1; k <= 3; ++k) {
+        DinoEnemy* e = gc().SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+        e->Init(2, 0, {0.5f, 0, 0}, {-6, 0, 0}, gc().level, 1);
+        bw->Step(2);
+        ASSERT_FALSE(e->isLive);
+        EXPECT_EQ(gc().streakCount, k);
+        EXPECT_FLOAT_EQ(gc().streakTime, data().GetStreakTime(k));
+        EXPECT_EQ(view.streaksShown.size(), k < 3 ? 0u : 1u);
+    }
+    bw->Step(int(data().GetStreakTime(3) * 60) + 2);
+    EXPECT_EQ(gc().streakCount, 0);
+    EXPECT_EQ(gc().streakCountMax, 3);
+    EXPECT_EQ(view.cleared, 1);
+}
+
+TEST_F(RunTest, ABonusTouchedIsOfferedAndOneDeclinedOrLetPassBecomesAButton) {
+    bw->StartRun(2, true);
+    RecordingView view;
+    gc().uiGamePlay = &view;
+    ASSERT_FALSE(gc().bonusItems.empty());
+    BonusItem* item = gc().bonusItems[0];
+    const DataBonusRate* rate = data().GetBonusType(item->bonusType);
+    // Drifting toward the player: the touch opens the choice and pauses the run.
+    item->Init(rate, {2, 0, 0}, {-4, 0, 0}, false);
+    for (int i = 0; i < 60 * 10 && !gc().CurrentPrompt(); ++i) bw->Step();
+    ASSERT_TRUE(gc().CurrentPrompt());
+    EXPECT_EQ(gc().CurrentPrompt()->kind, PromptKind::BonusSelect);
+    EXPECT_EQ(gc().CurrentPrompt()->bonus, rate);
+    EXPECT_EQ(bw->world.time().timeScale, 0);
+    gc().AnswerPrompt(false);
+    EXPECT_EQ(bw->world.time().timeScale, 1);
+    EXPECT_FALSE(item->gameObject()->activeSelf());
+    ASSERT_EQ(view.stored.size(), 1u);
+    EXPECT_EQ(view.stored[0], item->bonusType);
+    // One that crosses the field untouched is kept as a button too.
+    item->Init(rate, {3, 0, 5}, {2, 0, 5}, false);
+    bw->Step(int(1 / GameConfig::BONUS_MOVE_SPEED * 60) + 5);
+    EXPECT_FALSE(item->gameObject()->activeSelf());
+    EXPECT_EQ(view.stored.size(), 2u);
 }
 
 }  // namespace
