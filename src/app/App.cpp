@@ -47,8 +47,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the first view");
     cli.add_flag("--bot", o.bot, "A seeded autopilot plays the battle (headless: one line per run)");
-    cli.add_option("--runs", o.runs, "Bot runs to play headless, one after another on one profile")
-        ->check(CLI::Range(1, 100000));
+    auto* runs =
+        cli.add_option("--runs", o.runs, "Bot runs to play headless, one after another on one profile")
+            ->check(CLI::Range(1, 100000));
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));
@@ -91,6 +92,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         return false;
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
+    if (runs->count() > 0 && !(o.bot && o.headless)) {
+        err << "--runs counts the autopilot's headless runs; give it with --bot --headless\n";
+        exitCode = 2;
+        return false;
+    }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
         exitCode = 2;

@@ -47,15 +47,35 @@ TEST(BotRun, EachHeadlessRunPrintsOneLineAndTheProfileCarriesOn) {
     EXPECT_DOUBLE_EQ(saved.user->totalKill, kills);
 }
 
-TEST(BotRun, RunsMustBeAWholePositiveNumber) {
-    for (const char* bad : {"0", "-1", "two"}) {
-        std::vector<std::string> args = {"zavrik", "--bot", "--headless", "--runs", bad};
+TEST(BotRun, TheSameSeedPrintsTheSameRuns) {
+    auto play = [](uint64_t seed) {
+        AppOptions o;
+        o.bot = o.headless = true;
+        o.runs = 2;
+        o.seed = seed;
+        std::ostringstream out;
+        EXPECT_EQ(RunBot(o, out), 0);  // each call on a fresh temporary profile
+        return out.str();
+    };
+    std::string a = play(8);
+    EXPECT_EQ(a, play(8));
+    EXPECT_NE(a, play(9));
+}
+
+TEST(BotRun, RunsMustBeAWholePositiveNumberAndGoWithAHeadlessBot) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--bot", "--headless", "--runs", "0"},
+                                         {"--bot", "--headless", "--runs", "-1"},
+                                         {"--bot", "--headless", "--runs", "two"},
+                                         {"--headless", "--runs", "2"},
+                                         {"--bot", "--runs", "2"}}) {
+        std::vector<std::string> args = {"zavrik"};
+        args.insert(args.end(), bad.begin(), bad.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         AppOptions o;
         int code = 0;
         std::ostringstream err;
-        EXPECT_FALSE(ParseAppOptions(int(argv.size()), argv.data(), o, code, err)) << bad;
+        EXPECT_FALSE(ParseAppOptions(int(argv.size()), argv.data(), o, code, err)) << args.back();
         EXPECT_NE(code, 0);
     }
 }
