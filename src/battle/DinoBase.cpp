@@ -35,7 +35,7 @@ void DinoBase::LoadModel(int32_t skin) {
     DinoController* dc = dinoControl();
     if (!gc || !dc) return;
     int32_t id = gc->data().GetEnemyIdByLevel(level) + skin * 1000;
-    subCharactor = dc->BorrowDino(std::max(id, id < 1000 ? id + 1000 : id));
+    subCharactor = dc->BorrowDino(id);  // ids below 1000 are raised by the pools
     if (!subCharactor) return;
     GameObject* g = subCharactor->gameObject();
     g->SetParent(goCharContent, false);

@@ -10,8 +10,7 @@
 namespace zavrik {
 
 void DinoController::InitDinoPools(const std::vector<int32_t>& dinoIds) {
-    for (int32_t id : dinoIds)
-        if (!dinoPools_.count(std::max(id, id + 1000 * (id < 1000)))) InitItemPool(id, amountPerId);
+    for (int32_t id : dinoIds) InitItemPool(id, amountPerId);  // no-op for an id that has its pool
 }
 
 void DinoController::InitItemPool(int32_t dinoID, int32_t amount) {

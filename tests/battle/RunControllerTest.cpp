@@ -342,3 +342,30 @@ TEST_F(RunTest, ABonusTouchedIsOfferedAndOneDeclinedOrLetPassBecomesAButton) {
 
 }  // namespace
 }  // namespace zavrik
+
+namespace zavrik {
+namespace {
+
+TEST_F(RunTest, APlayerWhoTouchesNoEnemyForTheIdleTimeGetsAMeteorRain) {
+    bw->StartRun(3, true);
+    float idle = bw->world.Get<NimbRemoteConfig>().waitAFKTime;
+    bw->Step(int((idle - 2) * 60));
+    EXPECT_EQ(gc().idleMeteorRains(), 0);
+    // Touching an enemy (here: eating it) starts the count again.
+    DinoEnemy* e = gc().SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+    e->Init(1, 0, {0.5f, 0, 0}, {-6, 0, 0}, gc().level, 1);
+    bw->Step(2);
+    ASSERT_FALSE(e->isLive);
+    bw->Step(int((idle - 2) * 60));
+    EXPECT_EQ(gc().idleMeteorRains(), 0);
+    bw->Step(3 * 60);
+    EXPECT_EQ(gc().idleMeteorRains(), 1);
+    // Paused, the watch waits too.
+    gc().PauseGame();
+    bw->Step(int(idle * 60) + 60);
+    EXPECT_EQ(gc().idleMeteorRains(), 1);
+    gc().UnPauseGame();
+}
+
+}  // namespace
+}  // namespace zavrik
