@@ -9,6 +9,7 @@
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "services/NimbObjectPoolManager.h"
+#include "test_support/RecordingAnalytics.h"
 
 namespace zavrik {
 namespace {
@@ -365,6 +366,64 @@ TEST_F(RunTest, APlayerWhoTouchesNoEnemyForTheIdleTimeGetsAMeteorRain) {
     bw->Step(int(idle * 60) + 60);
     EXPECT_EQ(gc().idleMeteorRains(), 1);
     gc().UnPauseGame();
+}
+
+}  // namespace
+}  // namespace zavrik
+
+namespace zavrik {
+namespace {
+
+TEST_F(RunTest, TheEndOfARunWritesItsKillsAndStageThenAsksForARatingOnItsSchedule) {
+    struct Case {
+        int kills;
+        bool rating;
+    } cases[] = {{10, false}, {11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kills);
+        Fresh();
+        RecordingAnalytics analytics(bw->world);
+        bw->StartRun(12, true);
+        ASSERT_EQ(bw->db->_user.countShowRate, 0);
+        // Kills by touch, at two enemy levels.
+        for (int k = 0; k < c.kills; ++k) {
+            int32_t lv = k % 2 ? 10 : 11;
+            DinoEnemy* e = gc().SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+            e->Init(lv, 0, {0.5f, 0, 0}, {-6, 0, 0}, gc().level, 1);
+            bw->Step(2);
+            while (gc().CurrentPrompt()) gc().AnswerPrompt(false);  // a level-up offer now and then
+            ASSERT_FALSE(e->isLive);
+        }
+        int32_t levelAtEnd = gc().level;
+        gc().dinoMe()->Attacked(3);
+        ASSERT_EQ(gc().CurrentPrompt()->kind, PromptKind::GameOver);
+        EXPECT_EQ(gc().CurrentPrompt()->totalKill, c.kills);
+        gc().AnswerPrompt(false);
+
+        EXPECT_EQ(bw->db->_user.totalKill, c.kills);
+        // The stage is the profile's at the start, then the level's after each level-up.
+        EXPECT_EQ(gc().stage, levelAtEnd > 12 ? levelAtEnd / data().levelBoss : 0);
+        EXPECT_EQ(bw->db->_user.stage, gc().stage);
+        double lv10 = 0, lv11 = 0;
+        for (const UserKill& k : *bw->db->_user.kills) (k.level == 10 ? lv10 : lv11) += k.kill;
+        EXPECT_EQ(lv10, c.kills / 2);
+        EXPECT_EQ(lv11, c.kills - c.kills / 2);
+        auto names = analytics.Names();
+        EXPECT_NE(std::find(names.begin(), names.end(), "end_game"), names.end());
+        EXPECT_NE(std::find(names.begin(), names.end(), "kill_1"), names.end()) << "the first kill milestone";
+        EXPECT_FALSE(gc().dinoMe()->gameObject()->activeSelf());
+        EXPECT_TRUE(gc().enemies.empty());
+
+        ASSERT_TRUE(gc().CurrentPrompt());
+        if (c.rating) {
+            EXPECT_EQ(gc().CurrentPrompt()->kind, PromptKind::PopupRate);
+            gc().AnswerPrompt(true);
+            EXPECT_EQ(bw->db->_user.countShowRate, 1);
+        }
+        ASSERT_TRUE(gc().CurrentPrompt());
+        EXPECT_EQ(gc().CurrentPrompt()->kind, PromptKind::GoodJob);
+        EXPECT_EQ(gc().CurrentPrompt()->level, levelAtEnd);
+    }
 }
 
 }  // namespace
