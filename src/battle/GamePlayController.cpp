@@ -646,7 +646,7 @@ void GamePlayController::EndGame() {
         db->UpdateStage(stage);
         GameConfig::LogKill(db->_user.totalKill - totalKill, db->_user.totalKill);
     }
-    View().Close();
+    if (auto* layer = dynamic_cast<NimbLayer*>(uiGamePlay)) layer->Close();
     uiGamePlay = nullptr;
 
     streakCountMax = std::max(streakCountMax, streakCount);

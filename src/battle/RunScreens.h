@@ -29,7 +29,6 @@ class IRunView {
     virtual void ShowLevelUpAd(int32_t /*level*/) {}
     virtual void HideLevelUpAd() {}
     virtual void AddBonusAd(const DataBonusRate& /*bonus*/) {}
-    virtual void Close() {}
 };
 
 enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };
