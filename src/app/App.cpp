@@ -46,7 +46,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the first view");
-    cli.add_flag("--bot", o.bot, "A seeded autopilot plays the battle (headless: one line per run)");
+    cli.add_flag("--bot", o.bot,
+                 "A seeded autopilot plays the battle (headless: runs to their end, one line each)");
     auto* runs =
         cli.add_option("--runs", o.runs, "Bot runs to play headless, one after another on one profile")
             ->check(CLI::Range(1, 100000));
