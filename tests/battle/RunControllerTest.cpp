@@ -428,3 +428,41 @@ TEST_F(RunTest, TheEndOfARunWritesItsKillsAndStageThenAsksForARatingOnItsSchedul
 
 }  // namespace
 }  // namespace zavrik
+
+namespace zavrik {
+namespace {
+
+TEST_F(RunTest, EnemiesAreSizedByTheirLeadAndSpecialOnesComeOnceThePlayerHasKilledEnough) {
+    bw->StartRun(8, true);
+    struct Case {
+        int32_t enemy;
+        float scale;
+    } cases[] = {{13, 1.75f}, {18, 1.75f}, {9, 1.15f}, {8, 1.0f}, {3, 0.4f}, {1, 0.4f}};
+    for (const Case& c : cases) {
+        DinoEnemy* e = gc().SpwamEnemy({5, 0, 6}, {-6, 0, 6}, 1);
+        e->Init(c.enemy, 0, {5, 0, 6}, {-6, 0, 6}, gc().level, 1);
+        e->ChangeScale(gc().level, -1);
+        EXPECT_FLOAT_EQ(e->gameObject()->transform().localScale().x, c.scale) << c.enemy;
+        EXPECT_EQ(e->labelColor, e->colors[c.enemy > 8 ? 1 : 0]) << c.enemy;
+        e->EndGame(true);
+    }
+    // Before the unlock every regular enemy runs at the normal pace; after it about one in ten is a
+    // special one at twice the pace.
+    auto specials = [&] {
+        int n = 0;
+        for (int i = 0; i < 400; ++i) {
+            DinoEnemy* e = gc().SpwamEnemy({5, 0, 6}, {-6, 0, 6}, 1);
+            n += e->speedRate == GameConfig::SPECIAL_GRULK_SPEED;
+            e->EndGame(true);
+        }
+        return n;
+    };
+    EXPECT_EQ(specials(), 0);
+    bw->db->_user.totalKill = bw->world.Get<NimbRemoteConfig>().specialUnlock;
+    int n = specials();
+    EXPECT_GT(n, 20);
+    EXPECT_LT(n, 65);
+}
+
+}  // namespace
+}  // namespace zavrik
