@@ -10,6 +10,7 @@
 #include "battle/Pickups.h"
 #include "battle/UIAttackPad.h"
 #include "engine/Log.h"
+#include "framework/NimbCameraShake.h"
 #include "framework/NimbLayerController.h"
 #include "services/IAnalytics.h"
 #include "services/NimbAudioController.h"
@@ -464,7 +465,7 @@ Routine GamePlayController::LoadBonusGold() {
 
 void GamePlayController::PlayerAttacked() {
     FxDie(_dinoMe->gameObject()->transform().position());
-    // The camera shake comes with the camera's feedback behaviours.
+    if (_cameraShake) _cameraShake->ShakeCamera();
     View().AttackedShow();
 }
 

@@ -31,6 +31,7 @@ class ExpItem;
 class FxDeadItem;
 class FlyItemController;
 class GoldItem;
+class NimbCameraShake;
 class NimbLayer;
 class NimbObjectPoolManager;
 class UIAttackPad;
@@ -64,6 +65,7 @@ class GamePlayController : public Behaviour {
     DinoMe* _dinoMe = nullptr;
     FlyItemController* _flyItems = nullptr;
     GameObject* goGround = nullptr;
+    NimbCameraShake* _cameraShake = nullptr;
     std::vector<GameObject*> goSpwamPos;  // 2n spawn points
     std::vector<GameObject*> goSpwamBonusPos;
     std::vector<BonusItem*> bonusItems;  // one reusable pickup per bonus kind

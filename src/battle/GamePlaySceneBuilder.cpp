@@ -1,5 +1,6 @@
 #include "battle/GamePlaySceneBuilder.h"
 
+#include "battle/CameraRig.h"
 #include "battle/DinoController.h"
 #include "battle/DinoEnemy.h"
 #include "battle/DinoMe.h"
@@ -8,6 +9,7 @@
 #include "battle/Pickups.h"
 #include "battle/UIAttackPad.h"
 #include "engine/Physics.h"
+#include "framework/NimbCameraShake.h"
 #include "services/NimbObjectPoolManager.h"
 
 namespace zavrik {
@@ -73,6 +75,10 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     }
     GameObject* root = world.CreateObject("GamePlay");
 
+    GameObject* camera = world.CreateObject("Camera", root);
+    camera->AddComponent<CameraRig>();
+    auto* shake = camera->AddComponent<NimbCameraShake>();
+
     GameObject* ground = world.CreateObject("Ground", root);
     ground->AddComponent<GroundView>();
 
@@ -80,6 +86,7 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     auto* gc = controllerObject->AddComponent<GamePlayController>();
     gc->scene = scene;
     gc->goGround = ground;
+    gc->_cameraShake = shake;
 
     auto* dinos = world.CreateObject("DinoController", root)->AddComponent<DinoController>();
     dinos->modelScale = scene.modelScale;

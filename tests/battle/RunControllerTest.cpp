@@ -8,6 +8,7 @@
 #include "battle/GameConfig.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
+#include "framework/NimbCameraShake.h"
 #include "services/NimbObjectPoolManager.h"
 #include "test_support/RecordingAnalytics.h"
 
@@ -105,7 +106,7 @@ TEST_F(RunTest, ThePlayerEatsItsLevelAndBelowAndIsHurtByStrongerOnesByTheDiffere
         DinoEnemy* e = EnemyOnRow(c.enemy);
         double point = data().GetEnemyPoint(c.enemy, 0);
         bw->DragPlayerTo({0, 0, -3});
-        for (int i = 0; i < 60 * 5 && (e->isLive && gc().isPlaying); ++i) bw->Step();
+        for (int i = 0; i < 60 * 5 && e->isLive && gc().dinoMe()->hp == 3; ++i) bw->Step();
         EXPECT_EQ(gc().dinoMe()->hp, c.hpAfter);
         EXPECT_EQ(gc().totalKill, c.killed ? 1 : 0);
         if (c.killed) {
@@ -114,6 +115,7 @@ TEST_F(RunTest, ThePlayerEatsItsLevelAndBelowAndIsHurtByStrongerOnesByTheDiffere
             ASSERT_EQ(gc().kills.size(), 1u);
             EXPECT_EQ(gc().kills[0].first, c.enemy);
         }
+        EXPECT_EQ(gc()._cameraShake->isRunning, c.hpAfter < 3) << "a hit shakes the camera";
         if (c.hpAfter == 0) {
             ASSERT_TRUE(gc().CurrentPrompt());
             EXPECT_EQ(gc().CurrentPrompt()->kind, PromptKind::GameOver);
