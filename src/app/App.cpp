@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppPlatform.h"
+#include "app/BattleStart.h"
 #include "app/GameSession.h"
 
 namespace zavrik {
@@ -47,6 +48,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
                  "Open a popup and show one toast of each kind over the first view");
     cli.add_flag("--ads-demo", o.adsDemo,
                  "Show the banner and a rewarded video of the simulated ad network over the first view");
+    cli.add_flag("--bot", o.bot,
+                 "A seeded autopilot plays the battle (headless: runs to their end, one line each)");
+    auto* runs =
+        cli.add_option("--runs", o.runs, "Bot runs to play headless, one after another on one profile")
+            ->check(CLI::Range(1, 100000));
     cli.add_option("--seconds", o.seconds, "Simulated seconds to run headless")
         ->check(CLI::Number)
         ->check(CLI::Range(0.0, 1e7));
@@ -89,6 +95,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         return false;
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
+    if (runs->count() > 0 && !(o.bot && o.headless)) {
+        err << "--runs counts the autopilot's headless runs; give it with --bot --headless\n";
+        exitCode = 2;
+        return false;
+    }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
         exitCode = 2;
@@ -117,6 +128,7 @@ int RunApp(int argc, char** argv) {
     AppOptions o;
     int code = 0;
     if (!ParseAppOptions(argc, argv, o, code, std::cerr)) return code;
+    if (o.bot && o.headless) return RunBot(o, std::cout);
     return o.headless ? RunHeadless(o, std::cout) : RunWindow(o);
 }
 

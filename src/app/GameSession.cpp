@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include "app/AppContent.h"
+#include "app/BattleStart.h"
 #include "app/GameBoot.h"
 #include "app/Views.h"
+#include "battle/BattleAutopilot.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "framework/LPopup.h"
@@ -96,6 +98,12 @@ bool GameSession::Boot(std::string& error) {
     w.Get<UiSprites>().UseAtlas(content.atlas.get());
 
     NimbLayerController::Create();
+    if (options_.bot) {
+        if (!StartBattleScene(w, content, error)) return false;
+        auto* bot = w.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(options_.seed);
+        bot->keepPlaying = !options_.headless;  // in a window it plays on until the window closes
+        return true;
+    }
     GameObject* view = w.CreateObject(options_.gallery ? "Gallery" : "Title");
     Behaviour* shown = nullptr;
     if (options_.gallery)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/BattleStart.h"
 #include "engine/Render.h"
 #include "services/NimbAudioController.h"
 
@@ -41,6 +42,12 @@ void TitleView::Spawn(Roamer& r, bool anywhere) {
 Vec2 TitleView::RoamerScreenPosition(size_t i) const {
     Vec2 size = world().camera().screenSize;
     return {roamers_[i].pos.x * size.x, roamers_[i].pos.y * size.y};
+}
+
+bool TitleView::StartBattle(std::string& error) {
+    if (!StartBattleScene(world(), content_, error)) return false;
+    GameObject::Destroy(gameObject());
+    return true;
 }
 
 void TitleView::Roar(Vec2 screen) {

@@ -3,6 +3,7 @@
 // view (the field with dinosaurs roaming under the game's name).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "anim/Gallery.h"
@@ -35,6 +36,10 @@ class TitleView : public Behaviour, public IDrawable {
     size_t RoamerCount() const { return roamers_.size(); }
     // Where roamer `i` stands on the screen, in pixels.
     Vec2 RoamerScreenPosition(size_t i) const;
+    // Leaves the title for the battle: the game scene is built in its place and this view goes at
+    // the end of the frame (the main menu's start button will come through here). False with
+    // `error` when the scene cannot start; the title stays then.
+    bool StartBattle(std::string& error);
 
   protected:
     void OnEnable() override { world().AddDrawable(this); }

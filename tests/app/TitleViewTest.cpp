@@ -5,6 +5,7 @@
 #include "app/AppContent.h"
 #include "app/GameBoot.h"
 #include "app/Views.h"
+#include "battle/GamePlayController.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
@@ -47,4 +48,31 @@ TEST(TitleView, PlaysTheMenuMusicAndATapMakesADinosaurRoar) {
     world.BuildDrawList(list);
     EXPECT_GT(list.commands.size(), title->RoamerCount());
     EXPECT_FALSE(list.texts.empty());
+}
+
+// The title's way into the battle: the game scene takes its place and its start routine runs.
+TEST(TitleView, StartBattleReplacesTheTitleWithTheGameScene) {
+    TempDir dir;
+    HeadlessRenderer renderer;
+    World world(3);
+    FileHelper::SetDataFolder(dir.path);
+    world.platform().renderer = &renderer;
+    world.camera().screenSize = renderer.ScreenSize();
+    std::string error;
+    ASSERT_TRUE(BootGame(world, error)) << error;
+    AppContent& content = world.Emplace<AppContent>();
+    content.Load(&renderer, world.resources());
+    auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
+    world.Step(1.0f / 60);
+    ASSERT_TRUE(title->StartBattle(error)) << error;
+    for (int i = 0; i < 5; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(world.FindObjectOfType<TitleView>(), nullptr);
+    auto* gc = world.Find<GamePlayController>();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_TRUE(gc->Ready());
+    gc->PrepareGame(false);
+    ASSERT_TRUE(gc->CurrentPrompt());
+    gc->AnswerPrompt(true);
+    EXPECT_TRUE(gc->isPlaying);
+    EXPECT_EQ(gc->level, 1);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// A seeded autopilot that plays the run the way a player does: it presses on its dinosaur and drags
+// toward enemies it can eat (and coins), away from stronger ones, and answers the run's prompts
+// after a short moment: it spins, sometimes takes the breakthrough jump, revives up to `maxRevives`
+// times, and ends (or, with `keepPlaying`, starts the next run).
+
+#include <cstdint>
+
+#include "engine/Random.h"
+#include "engine/World.h"
+
+namespace zavrik {
+
+class GamePlayController;
+
+class BattleAutopilot : public Behaviour {
+  public:
+    explicit BattleAutopilot(uint64_t seed = 1) : random_(seed) {}
+
+    int32_t maxRevives = 1;
+    float jumpChance = 0.25f;   // takes the breakthrough jump this often
+    float answerDelay = 0.4f;   // real seconds before answering a prompt
+    float fingerSpeed = 7.0f;   // world units per second the finger may move
+    float dangerRadius = 2.6f;  // keeps this far from stronger enemies
+    bool keepPlaying = false;   // after the end screen: prepare the next run
+    // Like a player, it does not always look: each half second it overlooks the danger this often.
+    float carelessChance = 0.15f;
+
+    // The run is over and the end screen answered (never when keepPlaying).
+    bool finished() const { return finished_; }
+    int32_t runsEnded() const { return runsEnded_; }
+
+  protected:
+    void Update() override;
+
+  private:
+    void AnswerPrompts(GamePlayController& gc);
+    void Steer(GamePlayController& gc);
+    void Release();
+
+    Random random_;
+    bool down_ = false;
+    bool started_ = false;
+    bool finished_ = false;
+    int32_t runsEnded_ = 0;
+    float waited_ = 0;
+    float glance_ = 0;  // time to the next look around
+    bool careless_ = false;
+};
+
+}  // namespace zavrik

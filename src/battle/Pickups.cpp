@@ -1,0 +1,209 @@
+#include "battle/Pickups.h"
+
+#include <algorithm>
+
+#include "battle/GameConfig.h"
+#include "battle/GamePlayController.h"
+#include "engine/Render.h"
+#include "services/NimbAudioController.h"
+#include "services/NimbObjectPoolManager.h"
+#include "ui/UiSprites.h"
+
+namespace zavrik {
+
+void FieldSprite::Draw(DrawList& list, const Camera& camera) {
+    Transform& t = gameObject()->transform();
+    Vec3 pos = t.position();
+    float s = size * std::fabs(t.lossyScale().x) * camera.PixelsPerUnit();
+    // The height above the ground lifts the picture up the screen.
+    Vec2 screen = camera.WorldToScreenPoint(pos + Vec3{0, 0, pos.y});
+    const Sprite* spr = sprite.empty() ? nullptr : world().Get<UiSprites>().Find(sprite);
+    list.AddQuad(0, screen.y - 1, spr, screen.x - s / 2, screen.y - s / 2, s, s,
+                 spr ? Color::White() : Color(1.0f, 0.82f, 0.25f));
+}
+
+// ---- coins ----
+
+void GoldItem::OnEnable() {
+    FieldSprite::OnEnable();
+    auto hide = [](GoldItem* self) -> Routine {
+        co_await WaitEndOfFrame();
+        co_await WaitSeconds(self->timeHide);
+        self->waitRoutine_ = 0;
+        if (self->poolManager) self->poolManager->GiveBackObject(self->gameObject());
+    };
+    waitRoutine_ = StartCoroutine(hide(this));
+}
+
+void GoldItem::OnDisable() {
+    FieldSprite::OnDisable();
+    waitRoutine_ = 0;
+}
+
+void GoldItem::GetGold() {
+    if (waitRoutine_) StopCoroutine(waitRoutine_);
+    waitRoutine_ = 0;
+    Vec3 pos = gameObject()->transform().position();
+    if (auto* gc = world().Find<GamePlayController>()) {
+        gc->FxGold(pos);
+        if (FlyItemController* fly = gc->flyItems())
+            fly->FlyGold(world().camera().WorldToScreenPoint(pos), 1, nullptr);
+    }
+    if (poolManager) poolManager->GiveBackObject(gameObject());
+}
+
+// ---- experience ----
+
+Vec3 ExpItem::Parabola(Vec3 s, Vec3 e, float h, float v) {
+    float c = Clamp01(v);
+    Vec3 p = Vec3::Lerp(s, e, c);
+    p.y = Lerp(s.y, e.y, c) + 4 * h * v * (1 - v);
+    return p;
+}
+
+void ExpItem::MoveParabolGlobal(Vec3 vFrom, Vec3 vTo, Vec3 eulerTarget, float duration,
+                                std::function<void()> callback, Ease moveType, float h) {
+    GameObject* g = gameObject();
+    if (isMoving) world().tweens().Cancel(g);
+    isMoving = true;
+    g->transform().SetPosition(vFrom);
+    g->SetActive(true);
+    float height = std::fabs(g->transform().position().y - vTo.y) * 0.5f + 0.8f + h;
+    Vec3 start = g->transform().localPosition();
+    Vec3 startScale = g->transform().localScale();
+    Vec3 startEuler = g->transform().localEulerAngles();
+    Vec3 endLocal = g->parent() ? g->parent()->transform().InverseTransformPoint(vTo) : vTo;
+    world()
+        .tweens()
+        .Value(g, 0, 1, duration)
+        .SetEase(moveType)
+        .SetOnUpdate([g, start, endLocal, height, startScale, startEuler, eulerTarget](float v) {
+            float c = Clamp01(v);
+            g->transform().SetLocalPosition(Parabola(start, endLocal, height, v));
+            g->transform().SetLocalScale(Vec3::Lerp(startScale, Vec3::One(), c));
+            g->transform().SetLocalEulerAngles(Vec3::Lerp(startEuler, eulerTarget, c));
+        })
+        .SetOnComplete([this, callback] {
+            isMoving = false;
+            if (callback) callback();
+        });
+}
+
+void ExpItem::OnDisable() {
+    FieldSprite::OnDisable();
+    world().tweens().Cancel(gameObject());
+    isMoving = false;
+}
+
+// ---- effects ----
+
+void FxDeadItem::OnEnable() {
+    FieldSprite::OnEnable();
+    age_ = 0;
+    auto hide = [](FxDeadItem* self) -> Routine {
+        co_await WaitEndOfFrame();
+        co_await WaitSeconds(self->timeHide);
+        if (self->manager) self->manager->GiveBackObject(self->gameObject());
+    };
+    StartCoroutine(hide(this));
+}
+
+void FxDeadItem::OnDisable() {
+    FieldSprite::OnDisable();
+    StopAllCoroutines();
+}
+
+void FxDeadItem::Draw(DrawList& list, const Camera& camera) {
+    // Grows a little as it fades.
+    float k = timeHide > 0 ? Clamp01(age_ / timeHide) : 1;
+    float base = size;
+    size = base * (0.8f + 0.4f * k);
+    FieldSprite::Draw(list, camera);
+    size = base;
+}
+
+// ---- bonus pickups ----
+
+void BonusItem::Init(const DataBonusRate* data, Vec3 posStart, Vec3 posEnd, bool drop) {
+    dataBonus = data;
+    isDrop = drop;
+    GameObject* g = gameObject();
+    g->transform().SetPosition(posStart);
+    g->SetActive(true);
+    float seconds = Vec3::Distance(posStart, posEnd) / GameConfig::BONUS_MOVE_SPEED;
+    world().tweens().Move(g, posEnd, seconds).SetOnComplete([this, g] {
+        // Not taken: it waits as a button of the run screen.
+        if (auto* gc = world().Find<GamePlayController>(); gc && dataBonus) gc->StoreBonus(*dataBonus);
+        g->SetActive(false);
+    });
+}
+
+void BonusItem::Clear() {
+    GameObject* g = gameObject();
+    if (!g->activeSelf()) return;
+    world().tweens().Cancel(g);
+    g->SetActive(false);
+    dataBonus = nullptr;
+}
+
+// ---- flying coins ----
+
+FlyItemController::FlyItem& FlyItemController::GetFlyItem() {
+    for (auto& i : items_)
+        if (!i->active) return *i;
+    items_.push_back(std::make_unique<FlyItem>());
+    return *items_.back();
+}
+
+size_t FlyItemController::FlyingCount() const {
+    return size_t(std::count_if(items_.begin(), items_.end(), [](auto& i) { return i->active; }));
+}
+
+void FlyItemController::Fly(Vec2 start, Vec2 target, float delay, bool ignoreRandom,
+                            std::function<void()> callback) {
+    FlyItem* item = &GetFlyItem();
+    item->active = true;
+    item->pos = start;
+    Vec2 burst = start;
+    if (!ignoreRandom) {
+        burst = {start.x + world().random().Range(-55.0f, 55.0f),
+                 start.y + world().random().Range(-55.0f, 55.0f)};
+        world()
+            .tweens()
+            .Value(gameObject(), 0, 1, 0.35f)
+            .SetDelay(delay)
+            .SetIgnoreTimeScale()
+            .SetOnUpdate([item, start, burst](float v) { item->pos = start + (burst - start) * v; });
+    }
+    world()
+        .tweens()
+        .Value(gameObject(), 0, 1, 0.8f)
+        .SetDelay(delay + 0.35f)
+        .SetEase(Ease::InOutQuad)
+        .SetIgnoreTimeScale()
+        .SetOnUpdate([item, burst, target](float v) { item->pos = burst + (target - burst) * v; })
+        .SetOnComplete([item, callback] {
+            item->active = false;
+            if (callback) callback();
+            if (auto* a = NimbAudioController::Instance()) a->PlaySound("sfx_coinCollect", false);
+        });
+}
+
+void FlyItemController::FlyGold(Vec2 posStart, int number, std::function<void()> callback) {
+    if (number < 2) {
+        Fly(posStart, transGold, 0, true, callback);
+        return;
+    }
+    float step = number <= 10 ? 0.08f : 0.04f;
+    for (int i = 0; i < number; ++i) Fly(posStart, transGold, step * float(i), false, callback);
+}
+
+void FlyItemController::Draw(DrawList& list, const Camera& /*camera*/) {
+    const Sprite* spr = world().Get<UiSprites>().Find(sprite);
+    for (auto& i : items_)
+        if (i->active)
+            list.AddQuad(0, 200000, spr, i->pos.x - iconSize / 2, i->pos.y - iconSize / 2, iconSize, iconSize,
+                         spr ? Color::White() : Color(1.0f, 0.82f, 0.25f));
+}
+
+}  // namespace zavrik

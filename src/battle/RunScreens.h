@@ -1,0 +1,50 @@
+#pragma once
+// What the run asks of the screens shown during it. The in-run screen ("LGamePlay") implements
+// IRunView; until it exists the run talks to a view that shows nothing. Questions to the player
+// (the lucky spin, the breakthrough offer, the bonus choice, the game-over revive, the end screens)
+// are RunPrompts: the controller opens the layer by name and keeps the prompt until something
+// answers it - the layer when it exists, or the autopilot.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zavrik {
+
+struct DataBonusRate;
+
+class IRunView {
+  public:
+    virtual ~IRunView() = default;
+    virtual void UpdateExp(double /*expCollected*/) {}
+    virtual void UpdateExpProgress(double /*fraction*/) {}
+    virtual void UpdateLevel(int32_t /*level*/) {}
+    virtual void UpdateExpBonus(float /*percent*/) {}
+    virtual void SetLevelProgress(double /*fraction*/) {}
+    virtual void StreakShow(int32_t /*count*/) {}
+    virtual void StreakUpdate(float /*fraction*/) {}
+    virtual void StreakHide(float /*fraction*/) {}
+    virtual void StreakClear() {}
+    virtual void AttackedShow() {}
+    virtual void ShowLevelUpAd(int32_t /*level*/) {}
+    virtual void HideLevelUpAd() {}
+    virtual void AddBonusAd(const DataBonusRate& /*bonus*/) {}
+};
+
+enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };
+
+struct RunPrompt {
+    PromptKind kind = PromptKind::LuckySpin;
+    std::string layer;  // the layer opened for it
+    int32_t level = 0;
+    int32_t levelMax = 0;  // breakthrough: the jump target
+    int32_t reviveCount = 0;
+    double totalKill = 0;
+    int32_t streakCountMax = 0;
+    double seconds = 0;  // offline reward
+    const DataBonusRate* bonus = nullptr;
+    // Runs once with the player's answer (true: accept, revive, take the bonus).
+    std::function<void(bool)> answer;
+};
+
+}  // namespace zavrik
