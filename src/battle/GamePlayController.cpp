@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "battle/DinoCircleFrenzyController.h"
 #include "battle/DinoController.h"
 #include "battle/DinoEnemy.h"
+#include "battle/DinoMax1.h"
 #include "battle/DinoMe.h"
 #include "battle/GameConfig.h"
+#include "battle/MeteoFrenzyController.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "battle/UIAttackPad.h"
@@ -124,6 +127,11 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
         goSpwamBonusPos[j]->transform().SetPosition(layout.bonusEntries[j]);
     goSpwamCache.clear();
     for (size_t i = 0; i < layout.spawnPoints.size(); ++i) goSpwamCache.push_back(int32_t(i));
+    if (_dinoMaxFrenzyControl) {
+        _dinoMaxFrenzyControl->xBorder = layout.bossXBorder;
+        _dinoMaxFrenzyControl->yBorder = layout.bossYBorder;
+    }
+    if (_dinoCircleControl) _dinoCircleControl->Init(layout.xBorder, layout.yBorder);
     if (_control) {
         _control->SetBorder(layout.xSafeBorder, layout.ySafeBorder);
         _control->groundHalfSize = {scene.groundHalfWidth, scene.groundHalfDepth};
@@ -633,7 +641,9 @@ void GamePlayController::EndGame() {
         goGround->transform().SetLocalScale({1, 1, 1});
     }
     _dinoMe->EndGame();
-    // The boss, the dino circle and the meteor rain end here once they exist.
+    if (_dinoMaxFrenzyControl) _dinoMaxFrenzyControl->EndGame(false);
+    if (_dinoCircleControl) _dinoCircleControl->EndGame(false);
+    if (_meteoControl) _meteoControl->EndGame();
     std::vector<DinoEnemy*> living = enemies;
     for (DinoEnemy* e : living) e->EndGame(false);
     enemies.clear();
@@ -714,94 +724,6 @@ void GamePlayController::OnRewardAdComplete() {
     if (DatabaseController* db = Db()) db->AdsUpdate();
 }
 
-// ---- hooks: bonuses, frenzies, the boss ----
-
-void GamePlayController::FrenzyInit() {
-    frenzyList = data_->frenzies;
-    DatabaseController* db = Db();
-    double lifetime = db ? db->_user.totalKill : 0;
-    int32_t st = db ? db->_user.stage : 0;
-    if (data_->frenzies.empty()) return;
-    if (lifetime < remote().frenzyUnlock) {
-        frenzyLast = data_->frenzies.front();
-    } else {
-        frenzyLast = data_->frenzies[size_t(world().random().Range(0, int32_t(data_->frenzies.size())))];
-        if (st > 1) frenzyList.push_back(FrenzyType::METEOR_RAIN);
-        if (st > 2) frenzyList.push_back(FrenzyType::DINO_BOSS);
-        if (st > 3) frenzyList.push_back(FrenzyType::METEOR_RAIN);
-        if (st > 4) frenzyList.push_back(FrenzyType::DINO_BOSS);
-    }
-    if (auto it = std::find(frenzyList.begin(), frenzyList.end(), frenzyLast); it != frenzyList.end())
-        frenzyList.erase(it);
-}
-
-void GamePlayController::FrenzyStartNext() {
-    if (!isBoss || timeFreenzy <= 0) {
-        isBoss = true;
-        timeFreenzy = data_->tFrenzy;
-    }
-}
-
-void GamePlayController::FrenzyTick(float dt) {
-    if (!isBoss) return;
-    timeFreenzy -= dt;
-    // The frenzies themselves (warning, crazy dinosaurs, meteors, the circle, the boss) start here
-    // once their controllers exist; until then the countdown simply runs again.
-    if (timeFreenzy <= 0) FrenzyStartNext();
-}
-
-void GamePlayController::BonusTick(float dt) {
-    // The bonus pickups enter the field here once they exist; the countdowns already run.
-    bonusTimeNext -= dt;
-    if (bonusTimeNext <= 0)
-        bonusTimeNext = world().random().Range(GameConfig::TIME_BONUS_MIN, GameConfig::TIME_BONUS_MAX);
-    if (bonusTimeCur > 0) {
-        bonusTimeCur -= dt;
-        if (bonusTimeCur <= 0) curBonusType = BonusType::NONE;
-    }
-}
-
-void GamePlayController::CreateBonus(BonusType /*kind*/) {}
-void GamePlayController::EatBonus(const DataBonusRate& /*bonus*/) {}
-void GamePlayController::CheckClickBonus(Vec2 /*screen*/) {}
-void GamePlayController::BonusTouched(GameObject& pickup) {
-    auto* item = pickup.GetComponent<BonusItem>();
-    if (!item || !item->dataBonus) return;
-    if (remote().bonusEatFast) {
-        EatBonusFast(*item, false);
-        return;
-    }
-    RunPrompt p;
-    p.kind = PromptKind::BonusSelect;
-    p.layer = "LBonusSelect";
-    p.bonus = item->dataBonus;
-    p.answer = [this, item, bonus = item->dataBonus](bool take) {
-        UnPauseGame();
-        if (take) {
-            EatBonus(*bonus);
-        } else {
-            StoreBonus(*bonus);
-        }
-        item->Clear();
-    };
-    // The choice pauses the run until it is answered.
-    PauseGame();
-    OpenPrompt(std::move(p));
-}
-
-void GamePlayController::EatBonusFast(BonusItem& pickup, bool /*isClick*/) {
-    if (pickup.dataBonus) EatBonus(*pickup.dataBonus);
-    pickup.Clear();
-}
-
-void GamePlayController::StoreBonus(const DataBonusRate& bonus) {
-    View().AddBonusAd(bonus);
-}
-void GamePlayController::BossTouched(GameObject& /*boss*/) {}
-
-void GamePlayController::StartIdleMeteorRain() {
-    // The idle penalty is a meteor rain; it falls once the meteor frenzy exists.
-    ++idleMeteorRains_;
-}
+// Bonuses: GamePlayBonuses.cpp. Frenzies and the boss: GamePlayFrenzies.cpp.
 
 }  // namespace zavrik

@@ -3,9 +3,10 @@
 // (spawning, kills, experience and levels, the kill streak, coins and gold rains, the idle watch,
 // pause) and ends it by writing the kills and the stage to the profile and opening the end screens.
 //
-// Bonuses, frenzies and the boss have their own controllers (not here yet). Their calls keep their
-// place in the frame and the run: the methods under "hooks" below are where they plug in.
+// Bonuses and the frenzy rotation are run from here too (GamePlayBonuses.cpp, GamePlayFrenzies.cpp);
+// the meteor rain, the dino circle and the boss have their own controllers.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,6 +25,8 @@
 namespace zavrik {
 
 class BonusItem;
+class DinoCircleFrenzyController;
+class DinoMax1;
 class DinoController;
 class DinoEnemy;
 class DinoMe;
@@ -31,6 +34,7 @@ class ExpItem;
 class FxDeadItem;
 class FlyItemController;
 class GoldItem;
+class MeteoFrenzyController;
 class NimbCameraShake;
 class NimbLayer;
 class NimbObjectPoolManager;
@@ -183,6 +187,23 @@ class GamePlayController : public Behaviour {
     void StoreBonus(const DataBonusRate& bonus);
     void BossTouched(GameObject& boss);
     void StartIdleMeteorRain();
+
+    // ---- bonuses and frenzies, the boss ----
+    DinoMax1* _dinoMaxFrenzyControl = nullptr;
+    DinoCircleFrenzyController* _dinoCircleControl = nullptr;
+    MeteoFrenzyController* _meteoControl = nullptr;
+    // Schedules the next pickup and sends one onto the field (forced kind first, else at random).
+    void CreateBonus();
+    void EatBonus(BonusItem& item);
+    void EatBonus(BonusType bonusType, float time);
+    void EndBonus();
+    void RemoveBonus(BonusItem& item);
+    // Starts the due frenzy and chooses the next one.
+    void FrenzyStart();
+    // The boss eaten: ten small coins around it.
+    void DropCoin(DinoMax1* boss);
+    // Frenzies started in this world, by kind.
+    std::array<int32_t, 5> frenzyCounts{};
 
     // ---- results ----
     // Called once at the end of every run (before the end screens), with the run's result.

@@ -1,11 +1,16 @@
 #include "battle/GamePlaySceneBuilder.h"
 
+#include "battle/AttackArea.h"
 #include "battle/CameraRig.h"
+#include "battle/DinoCircleFrenzyController.h"
 #include "battle/DinoController.h"
 #include "battle/DinoEnemy.h"
+#include "battle/DinoMax1.h"
 #include "battle/DinoMe.h"
 #include "battle/GamePlayController.h"
 #include "battle/GroundView.h"
+#include "battle/MeteoFrenzyController.h"
+#include "battle/MeteoItem.h"
 #include "battle/Pickups.h"
 #include "battle/UIAttackPad.h"
 #include "engine/Physics.h"
@@ -53,6 +58,56 @@ const char* BonusSpriteName(BonusType t) {
             break;
     }
     return "bubble";
+}
+
+template <typename T = MeteoSprite>
+T* Sprite(World& world, const std::string& name, GameObject* parent, const std::string& sprite, float size) {
+    GameObject* g = world.CreateObject(name, parent);
+    auto* s = g->AddComponent<T>();
+    s->sprite = sprite;
+    s->size = size;
+    return s;
+}
+
+// The meteor rain with its pool of meteors, the dino circle with its portal, the boss.
+void BuildFrenzies(World& world, GameObject* root, GamePlayController& gc) {
+    GameObject* meteor = Template(world, "Meteor", "", 0);
+    Sprite(world, "Meteo", meteor, "fx/meteor", 1.3f);
+    Sprite(world, "Warning", meteor, "fx/warning", 1.5f);
+    Sprite(world, "Decal", meteor, "fx/scorch", 1.5f);
+    Sprite(world, "Explosion", meteor, "fx/explosion", 2.0f);
+    GameObject* area = world.CreateObject("AttackArea", meteor);
+    area->AddComponent<Collider>()->radius = 0.65f;
+    area->AddComponent<AttackArea>();
+    meteor->AddComponent<MeteoItem>();
+    auto* meteo = world.CreateObject("MeteoFrenzyController", root)->AddComponent<MeteoFrenzyController>();
+    meteo->meteorPool = MakePool(world, root, "MeteorPool", meteor, 8);
+    gc._meteoControl = meteo;
+
+    auto* circle =
+        world.CreateObject("DinoCircleFrenzyController", root)->AddComponent<DinoCircleFrenzyController>();
+    circle->goPortal = Sprite(world, "Portal", root, "fx/portal", 1.8f)->gameObject();
+    circle->goPortal->SetActive(false);
+    gc._dinoCircleControl = circle;
+
+    GameObject* bossObject = world.CreateObject("DinoMax1", root);
+    bossObject->tag = "Boss";
+    bossObject->transform().SetLocalScale({2, 2, 2});
+    world.CreateObject("Char", bossObject);
+    bossObject->AddComponent<Collider>()->radius = 0.55f;
+    auto* boss = bossObject->AddComponent<DinoMax1>();
+    boss->goFxStun = Sprite(world, "Stun", bossObject, "fx/stun", 0.6f)->gameObject();
+    boss->goFxStun->transform().SetLocalPosition({0, 1.3f, 0});
+    boss->goFxLineTarget = world.CreateObject("AimLine", bossObject);
+    boss->goFxLineTarget->AddComponent<AimLine>();
+    boss->posExp = world.CreateObject("PosExp", bossObject);
+    boss->posExp->transform().SetLocalPosition({0, 0, -0.7f});
+    boss->posExpHead = world.CreateObject("PosExpHead", bossObject);
+    boss->posExpHead->transform().SetLocalPosition({0, 0, 0.4f});
+    boss->goFxWarning = Sprite(world, "BossWarning", root, "fx/warning", 1.6f)->gameObject();
+    boss->goFxWarning->SetActive(false);
+    bossObject->SetActive(false);
+    gc._dinoMaxFrenzyControl = boss;
 }
 
 }  // namespace
@@ -130,6 +185,8 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
         item->gameObject()->SetParent(bonuses, false);
         gc->bonusItems.push_back(item);
     }
+
+    BuildFrenzies(world, root, *gc);
 
     GameObject* me = world.CreateObject("DinoMe", root);
     me->tag = "Player";

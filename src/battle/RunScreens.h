@@ -11,7 +11,10 @@
 
 namespace zavrik {
 
+class BonusItem;
 struct DataBonusRate;
+enum class BonusType : int32_t;
+enum class FrenzyType : int32_t;
 
 class IRunView {
   public:
@@ -29,6 +32,15 @@ class IRunView {
     virtual void ShowLevelUpAd(int32_t /*level*/) {}
     virtual void HideLevelUpAd() {}
     virtual void AddBonusAd(const DataBonusRate& /*bonus*/) {}
+    // Bonuses and frenzies.
+    virtual void ClearBonusAd(bool /*all*/) {}
+    virtual void BonusShow(BonusType /*type*/) {}
+    virtual void BonusUpdate(float /*fraction*/) {}
+    virtual void BonusClear() {}
+    virtual void FreenzyShow(FrenzyType /*frenzy*/) {}
+    virtual void HideTutorial() {}
+    // The pickup of the bonus tutorial while it shows (taken for free), else null.
+    virtual BonusItem* bonusItemTutorial() const { return nullptr; }
 };
 
 enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };
