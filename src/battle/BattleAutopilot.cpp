@@ -1,10 +1,14 @@
 #include "battle/BattleAutopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/DinoEnemy.h"
+#include "battle/DinoMax1.h"
 #include "battle/DinoMe.h"
 #include "battle/GamePlayController.h"
+#include "battle/MeteoFrenzyController.h"
+#include "battle/MeteoItem.h"
 #include "battle/Pickups.h"
 #include "services/NimbObjectPoolManager.h"
 
@@ -72,6 +76,7 @@ void BattleAutopilot::Steer(GamePlayController& gc) {
         world().input().Push({PointerEvent::Type::Down, 0, cam.WorldToScreenPoint(p)});
         return;
     }
+    if (TapBonus(gc)) return;
     glance_ -= time().deltaTime;
     if (glance_ <= 0) {
         glance_ = 0.5f;
@@ -100,7 +105,15 @@ void BattleAutopilot::Steer(GamePlayController& gc) {
         float dist = d.Length() * 1.5f;
         if (dist < bestFood) bestFood = dist, food = d;
     }
+    DinoMax1* boss = gc._dinoMaxFrenzyControl;
+    if (boss && boss->isLive && me->isLevelMax) {
+        Vec3 d = boss->gameObject()->transform().position() - p;
+        d.y = 0;
+        bestFood = std::min(bestFood, d.Length()), food = d;
+    }
     if (bestFood < 1e9f) force += food.Normalized() * 1.5f;
+    // Meteors and the boss are never overlooked.
+    force += Hazards(gc, p);
     // Drift back toward the middle, and a little seeded wander so no two runs are alike.
     force += Vec3{-p.x, 0, -p.z} * 0.05f;
     force += Vec3{random_.Range(-0.3f, 0.3f), 0, random_.Range(-0.3f, 0.3f)};
@@ -110,6 +123,66 @@ void BattleAutopilot::Steer(GamePlayController& gc) {
     if (bestFood < step) step = bestFood;
     Vec3 target = p + force * (step / len);
     world().input().Push({PointerEvent::Type::Move, 0, cam.WorldToScreenPoint(target)});
+}
+
+Vec3 BattleAutopilot::Hazards(GamePlayController& gc, Vec3 p) const {
+    Vec3 force{};
+    auto away = [&](Vec3 from, float radius, float strength) {
+        Vec3 d = p - from;
+        d.y = 0;
+        float dist = d.Length();
+        if (dist >= radius) return;
+        // Right on top of it: step aside toward the middle of the field.
+        Vec3 dir = dist > 1e-3f ? d * (1 / dist) : Vec3{p.x > 0 ? -1.0f : 1.0f, 0, 0};
+        force += dir * (strength * (radius - dist) / radius);
+    };
+    if (MeteoFrenzyController* mc = gc._meteoControl; mc && mc->meteorPool)
+        for (NimbObjectPoolItem* item : mc->meteorPool->pool) {
+            if (!item->isUsing || !item->gameObject()->activeInHierarchy()) continue;
+            auto* m = item->gameObject()->GetComponent<MeteoItem>();
+            if (!m || (m->Landed() && m->timeEnd <= 0)) continue;
+            away(item->gameObject()->transform().position(), meteorRadius, 9);
+        }
+    DinoMax1* boss = gc._dinoMaxFrenzyControl;
+    DinoMe* me = gc.dinoMe();
+    if (boss && boss->isLive && me && !me->isLevelMax) {
+        Vec3 b = boss->gameObject()->transform().position();
+        away(b, bossRadius, 9);
+        // Out of the line of its charge: sideways from the way it aims or runs.
+        if (boss->curState == DinoMaxState::PREATK || boss->curState == DinoMaxState::ATK) {
+            Vec3 dir = boss->direction;
+            Vec3 rel = p - b;
+            rel.y = 0;
+            float along = rel.x * dir.x + rel.z * dir.z;
+            if (along > 0) {
+                Vec3 side = rel - dir * along;
+                float off = side.Length();
+                if (off < 1.8f) {
+                    Vec3 n = off > 1e-3f ? side * (1 / off) : Vec3{-dir.z, 0, dir.x};
+                    force += n * (6 * (1.8f - off) / 1.8f);
+                }
+            }
+        }
+    }
+    return force;
+}
+
+bool BattleAutopilot::TapBonus(GamePlayController& gc) {
+    for (BonusItem* b : gc.bonusItems) {
+        if (!b->gameObject()->activeInHierarchy() || !b->dataBonus) continue;
+        if (bonusSeen_ == b) return false;
+        bonusSeen_ = b;
+        if (random_.Value() >= tapChance) return false;
+        // A tap is a press of its own: lift the steering finger, tap, press on the dino again later.
+        Release();
+        Vec3 pos = b->gameObject()->transform().position();
+        Vec2 screen = world().camera().WorldToScreenPoint(pos + Vec3{0, 0, pos.y});
+        world().input().Push({PointerEvent::Type::Down, 0, screen});
+        world().input().Push({PointerEvent::Type::Up, 0, screen});
+        return true;
+    }
+    bonusSeen_ = nullptr;
+    return false;
 }
 
 }  // namespace zavrik

@@ -1,6 +1,7 @@
 #pragma once
 // A seeded autopilot that plays the run the way a player does: it presses on its dinosaur and drags
-// toward enemies it can eat (and coins), away from stronger ones, and answers the run's prompts
+// toward enemies it can eat (and coins), away from stronger ones, from meteor warnings and from the
+// boss unless it can eat it, taps bonus pickups now and then, and answers the run's prompts
 // after a short moment: it spins, sometimes takes the breakthrough jump, revives up to `maxRevives`
 // times, and ends (or, with `keepPlaying`, starts the next run).
 
@@ -25,6 +26,9 @@ class BattleAutopilot : public Behaviour {
     bool keepPlaying = false;   // after the end screen: prepare the next run
     // Like a player, it does not always look: each half second it overlooks the danger this often.
     float carelessChance = 0.15f;
+    float meteorRadius = 1.9f;  // keeps this far from a meteor's marker or impact
+    float bossRadius = 3.4f;    // ... and from the boss it cannot eat
+    float tapChance = 0.6f;     // taps a bonus pickup it sees this often
 
     // The run is over and the end screen answered (never when keepPlaying).
     bool finished() const { return finished_; }
@@ -37,6 +41,9 @@ class BattleAutopilot : public Behaviour {
     void AnswerPrompts(GamePlayController& gc);
     void Steer(GamePlayController& gc);
     void Release();
+    // Taps the first bonus pickup not looked at yet (with `tapChance`); true when it tapped.
+    bool TapBonus(GamePlayController& gc);
+    Vec3 Hazards(GamePlayController& gc, Vec3 p) const;
 
     Random random_;
     bool down_ = false;
@@ -46,6 +53,7 @@ class BattleAutopilot : public Behaviour {
     float waited_ = 0;
     float glance_ = 0;  // time to the next look around
     bool careless_ = false;
+    const void* bonusSeen_ = nullptr;  // the pickup flight last looked at
 };
 
 }  // namespace zavrik
