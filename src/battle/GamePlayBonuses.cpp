@@ -270,6 +270,30 @@ void GamePlayController::EatBonusFast(BonusItem& pickup, bool isClick) {
         placement, {std::string("bonus_type"), kind});
 }
 
+void GamePlayController::OfferStoredBonus() {
+    NimbRemoteConfig& rc = remote();
+    if (!rc.enableShowInGame || adInGameTime > 0) return;
+    const DataBonusRate* slot = View().GetBonusAdsUI();
+    if (!slot) {
+        if (const DataBonusRate* lm = data_->GetBonusType(BonusType::LEVEL_MAX)) View().AddBonusAd(*lm);
+        slot = View().GetBonusAdsUI();
+    }
+    if (!slot) return;
+    RunPrompt p;
+    p.kind = PromptKind::BonusSelect;
+    p.layer = "LBonusSelect";
+    p.bonus = slot;
+    p.answer = [this, slot](bool take) {
+        UnPauseGame();
+        adInGameTime = remote().timeShowInGame;
+        if (!take) return;
+        EatBonus(*slot);
+        View().RemoveBonusAd(*slot);
+    };
+    PauseGame();
+    OpenPrompt(std::move(p));
+}
+
 void GamePlayController::StoreBonus(const DataBonusRate& bonus) {
     View().AddBonusAd(bonus);
 }

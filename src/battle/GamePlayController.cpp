@@ -344,7 +344,7 @@ void GamePlayController::EnemyAttacked(DinoEnemy* enemy) {
     AddStreakCount(1);
     UpdateKill(enemy->level, 1);
     enemy->EndGame(true);
-    // The in-run stored-bonus offer (switched off by the remote settings) comes with the bonuses.
+    OfferStoredBonus();
 }
 
 void GamePlayController::EnemyDestroyed(DinoEnemy* enemy) {

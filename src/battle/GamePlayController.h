@@ -198,6 +198,9 @@ class GamePlayController : public Behaviour {
     void EatBonus(BonusType bonusType, float time);
     void EndBonus();
     void RemoveBonus(BonusItem& item);
+    // After a kill, when the remote switch allows and its real-time countdown is out: offers the
+    // first stored-bonus button (one for LEVEL_MAX when there is none) in "LBonusSelect".
+    void OfferStoredBonus();
     // Starts the due frenzy and chooses the next one.
     void FrenzyStart();
     // The boss eaten: ten small coins around it.

@@ -41,6 +41,9 @@ class IRunView {
     virtual void HideTutorial() {}
     // The pickup of the bonus tutorial while it shows (taken for free), else null.
     virtual BonusItem* bonusItemTutorial() const { return nullptr; }
+    // The bonus of the first visible stored-bonus button, else null; and taking a button away.
+    virtual const DataBonusRate* GetBonusAdsUI() const { return nullptr; }
+    virtual void RemoveBonusAd(const DataBonusRate& /*bonus*/) {}
 };
 
 enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };

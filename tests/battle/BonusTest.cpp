@@ -208,5 +208,30 @@ TEST_F(BonusTest, WhileTheTutorialShowsOnlyItsPickupIsTakenAndForFree) {
     EXPECT_TRUE(view.stored.empty());
 }
 
+TEST_F(BonusTest, AfterAKillTheRunOffersAStoredBonusOnItsRealTimeSchedule) {
+    remote().enableShowInGame = true;
+    remote().timeShowInGame = 30;
+    Start(4);
+    gc().adInGameTime = 0;
+    auto kill = [&] {
+        DinoEnemy* e = gc().SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+        e->Init(1, 0, {0.5f, 0, 0}, {-6, 0, 0}, gc().level, 1);
+        bw->Step(2);
+        ASSERT_FALSE(e->isLive);
+    };
+    // No button yet: one for LEVEL_MAX is made and offered.
+    kill();
+    ASSERT_TRUE(gc().CurrentPrompt());
+    EXPECT_EQ(gc().CurrentPrompt()->kind, PromptKind::BonusSelect);
+    EXPECT_EQ(gc().CurrentPrompt()->bonus, &Rate(BonusType::LEVEL_MAX));
+    gc().AnswerPrompt(true);
+    EXPECT_TRUE(gc().dinoMe()->isLevelMax);
+    EXPECT_TRUE(view.buttons.empty()) << "the button taken goes away";
+    EXPECT_FLOAT_EQ(gc().adInGameTime, 30);
+    // The next kills within the countdown offer nothing.
+    kill();
+    EXPECT_FALSE(gc().CurrentPrompt());
+}
+
 }  // namespace
 }  // namespace zavrik

@@ -20,7 +20,10 @@ struct RecordingRunView : IRunView {
     std::vector<float> updates;
     int cleared = 0, adsCleared = 0, tutorialHidden = 0;
     BonusItem* tutorial = nullptr;
-    void AddBonusAd(const DataBonusRate& b) override { stored.push_back(b.bonusType); }
+    void AddBonusAd(const DataBonusRate& b) override {
+        stored.push_back(b.bonusType);
+        buttons.push_back(&b);
+    }
     void ClearBonusAd(bool) override { ++adsCleared; }
     void BonusShow(BonusType t) override { shown.push_back(t); }
     void BonusUpdate(float f) override { updates.push_back(f); }
@@ -31,6 +34,12 @@ struct RecordingRunView : IRunView {
         tutorial = nullptr;
     }
     BonusItem* bonusItemTutorial() const override { return tutorial; }
+    // The stored-bonus buttons: the kinds stored and not taken away.
+    std::vector<const DataBonusRate*> buttons;
+    const DataBonusRate* GetBonusAdsUI() const override {
+        return buttons.empty() ? nullptr : buttons.front();
+    }
+    void RemoveBonusAd(const DataBonusRate& b) override { std::erase(buttons, &b); }
 };
 
 struct FrenzyTestBase : ::testing::Test {
