@@ -78,6 +78,14 @@ void CameraFollow::AddTour(const std::vector<GameObject*>& points, bool zoomIn, 
     if (!ieWaitZoomLocation_) ieWaitZoomLocation_ = StartCoroutine(WaitZoomLocation());
 }
 
+void CameraFollow::StopTour() {
+    if (ieWaitZoomLocation_) StopCoroutine(ieWaitZoomLocation_);
+    ieWaitZoomLocation_ = 0;
+    zoomConfigs.clear();
+    speedFollowCamera = 0;
+    world().tweens().Cancel(gameObject());
+}
+
 void CameraFollow::SetNormalSize(float size, float seconds) {
     normalSize = size;
     if (!IsTouring()) TweenSize(size, seconds);

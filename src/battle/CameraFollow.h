@@ -56,6 +56,8 @@ class CameraFollow : public Behaviour {
     // `seconds` unless a tour runs, which ends at it.
     void SetNormalSize(float size, float seconds);
     bool IsTouring() const { return ieWaitZoomLocation_ != 0; }
+    // Ends a running tour where the camera is (the size stays too) and forgets the points left.
+    void StopTour();
     float TimeMoveCamera() const { return timeMoveCamera; }
     void ChangeDistance(Vec3 d) { distance = d; }
     float OrthographicSize() const { return cam ? cam->orthographicSize : 0; }

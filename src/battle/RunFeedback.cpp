@@ -13,6 +13,7 @@ void RunFeedback::RunStarted(GameObject* player) {
     follow->transTarget = Ref<GameObject>(player);
     follow->mainTarget = Ref<GameObject>(player);
     follow->normalSize = restSize;
+    follow->StopTour();  // a run started again at once tours once
     follow->ZoomInToTarget({player}, startTourStay);
 }
 
