@@ -3,6 +3,7 @@
 #include "battle/DinoEnemy.h"
 #include "battle/DinoMe.h"
 #include "battle/GamePlayController.h"
+#include "battle/HapticController.h"
 #include "services/NimbAudioController.h"
 
 namespace zavrik {
@@ -17,6 +18,7 @@ void AttackArea::OnTriggerEnter(Collider& other) {
         if (enemy && enemy->isLive && gc) {
             if (auto* a = NimbAudioController::Instance()) a->PlaySound("sfx_attackenemy", false);
             gc->EnemyDestroyed(enemy);
+            if (auto* h = HapticController::Instance()) h->VibrateOne();
         }
     }
 }

@@ -1,10 +1,15 @@
 #include "battle/DinoMe.h"
 
+#include <algorithm>
+
 #include "battle/DinoEnemy.h"
 #include "battle/GamePlayController.h"
+#include "battle/HapticController.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
+#include "battle/RunFeedback.h"
 #include "battle/SubCharactor.h"
+#include "battle/UIHPBar.h"
 #include "engine/Physics.h"
 #include "profile/DatabaseController.h"
 #include "services/NimbAudioController.h"
@@ -14,6 +19,10 @@ namespace {
 
 void Sound(const char* name) {
     if (auto* a = NimbAudioController::Instance()) a->PlaySound(name, false);
+}
+
+void Vibrate() {
+    if (auto* h = HapticController::Instance()) h->VibrateOne();
 }
 
 }  // namespace
@@ -27,6 +36,7 @@ void DinoMe::Init(int32_t lv) {
     StartGame();
     goCharContent->transform().SetLocalScale({1, 1, 1});
     isLeft = false;
+    if (uiHPBar) uiHPBar->SetHpMax(kHpMax);
     PlayAnimIdle();
 }
 
@@ -81,7 +91,11 @@ void DinoMe::SetPosition(Vec3 newPos) {
 }
 
 void DinoMe::Attacked(int32_t dmg) {
+    int32_t before = hp;
     hp -= dmg;
+    if (uiHPBar) uiHPBar->UpdateHpBar(hp);
+    if (GamePlayController* gc = controller(); gc && gc->_feedback)
+        gc->_feedback->PlayerHurt(gameObject()->transform().position(), std::min(dmg, before), hp <= 0);
     if (hp <= 0) {
         hp = 0;
         isLive = false;
@@ -96,29 +110,34 @@ void DinoMe::MeteoAttack() {
     lastHitBy = "meteor";
     Attacked(9999);
     if (GamePlayController* gc = controller()) gc->PlayerAttacked();
+    Vibrate();
 }
 
 void DinoMe::Revive() {
     AnimClear();
     PlayAnimIdle();
     hp = kHpMax;
+    if (uiHPBar) uiHPBar->UpdateHpBar(hp);
     isLive = true;
 }
 
 void DinoMe::BuffHPMax() {
     hp = kHpMax;
+    if (uiHPBar) uiHPBar->UpdateHpBar(hp);
 }
 
 void DinoMe::SetLevelMax() {
     isLevelMax = true;
     gameObject()->transform().SetLocalScale({2.5f, 2.5f, 2.5f});
     UpdateLabel();
+    if (GamePlayController* gc = controller(); gc && gc->_feedback) gc->_feedback->LevelMax(true);
 }
 
 void DinoMe::EndLevelMax() {
     isLevelMax = false;
     gameObject()->transform().SetLocalScale({1, 1, 1});
     UpdateLabel();
+    if (GamePlayController* gc = controller(); gc && gc->_feedback) gc->_feedback->LevelMax(false);
 }
 
 void DinoMe::EndGame() {
@@ -144,12 +163,14 @@ void DinoMe::OnTriggerEnter(Collider& other) {
             if (isLevelMax || level >= enemy->level) {
                 Sound("sfx_attackenemy");
                 gc->EnemyAttacked(enemy);
+                Vibrate();
             } else if (!isImmortal) {
                 Sound("sfx_attackme");
                 int32_t dmg = gc->remote().heartByLevel ? enemy->level - level : 1;
                 lastHitBy = "enemy Lv." + std::to_string(enemy->level);
                 Attacked(dmg);
                 gc->PlayerAttacked();
+                Vibrate();
                 if (!isLive) return;
             }
         }
@@ -163,13 +184,16 @@ void DinoMe::OnTriggerEnter(Collider& other) {
     if (tag == "EXP") {
         if (auto* item = o->GetComponent<ExpItem>()) {
             Sound("sfx_attackenemy");
+            Vibrate();
             gc->PlayerEatExp(item);
         }
     }
     if (tag == "Gold" && o->activeInHierarchy()) {
         if (auto* coin = o->GetComponent<GoldItem>()) {
             Sound("sfx_coinEat");
+            Vibrate();
             int32_t gold = coin->gold;
+            if (gc->_feedback) gc->_feedback->GoldTaken(o->transform().position(), gold);
             coin->GetGold();
             if (auto* db = world().Find<DatabaseController>()) db->UpdateGold(gold);
         }

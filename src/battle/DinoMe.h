@@ -9,6 +9,8 @@
 
 namespace zavrik {
 
+class UIHPBar;
+
 class DinoMe : public DinoBase {
   public:
     static constexpr int32_t kHpMax = 3;
@@ -19,6 +21,7 @@ class DinoMe : public DinoBase {
     bool isLevelMax = false;
     BonusType bonusShown = BonusType::NONE;  // the icon above the dino; NONE when hidden
     std::string lastHitBy;                   // what took the last hit point ("enemy Lv.7")
+    UIHPBar* uiHPBar = nullptr;              // the bar over its head (a child object)
 
     void Init(int32_t level);
     void SetLevel(int32_t level);

@@ -11,6 +11,7 @@
 #include "battle/MeteoFrenzyController.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
+#include "battle/RunFeedback.h"
 #include "battle/UIAttackPad.h"
 #include "engine/Log.h"
 #include "framework/NimbCameraShake.h"
@@ -231,6 +232,7 @@ void GamePlayController::StartGame(int32_t levelStart) {
     lastResult_.reset();
 
     _dinoMe->Init(levelStart);
+    if (_feedback) _feedback->RunStarted(_dinoMe->gameObject());
     _control->gameObject()->SetActive(true);
     isPlaying = true;
     StartAFKCooldown();
@@ -339,6 +341,9 @@ void GamePlayController::GiveBackEnemy(DinoEnemy* enemy, bool remove) {
 void GamePlayController::EnemyAttacked(DinoEnemy* enemy) {
     Vec3 pos = enemy->gameObject()->transform().position();
     FxDie(pos);
+    if (_feedback)
+        _feedback->ExpGained(
+            pos, double(expBonus + expBonusAll) * data_->GetEnemyPoint(enemy->level, streakCount));
     ExpAdd(data_->GetEnemyPoint(enemy->level, streakCount));
     DropCoin(enemy);
     AddStreakCount(1);
@@ -429,6 +434,7 @@ void GamePlayController::LevelUp(int32_t levelUp) {
         float s = std::max(0.1f, 1 - 0.05f * float(level - 1));
         world().tweens().Scale(goGround, {s, s, s}, 0.5f);
     }
+    if (_feedback) _feedback->LevelReached(_dinoMe->gameObject()->transform().position(), level);
     Random& rnd = world().random();
     float a = rnd.Range(-1.0f, 1.0f), b = rnd.Range(-1.0f, 1.0f);
     DropCoin(10, _dinoMe->gameObject()->transform().position() + Vec3{a, 0, b});

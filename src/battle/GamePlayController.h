@@ -27,6 +27,9 @@ namespace zavrik {
 class BonusItem;
 class DinoCircleFrenzyController;
 class DinoMax1;
+class CameraController;
+class CameraFollow;
+class RunFeedback;
 class DinoController;
 class DinoEnemy;
 class DinoMe;
@@ -73,6 +76,10 @@ class GamePlayController : public Behaviour {
     std::vector<GameObject*> goSpwamPos;  // 2n spawn points
     std::vector<GameObject*> goSpwamBonusPos;
     std::vector<BonusItem*> bonusItems;  // one reusable pickup per bonus kind
+    // Camera and in-run feedback.
+    CameraController* _camera = nullptr;
+    CameraFollow* _cameraFollow = nullptr;
+    RunFeedback* _feedback = nullptr;
 
     // ---- run state ----
     bool isPlaying = false;

@@ -1,7 +1,9 @@
 #include "battle/GamePlaySceneBuilder.h"
 
 #include "battle/AttackArea.h"
-#include "battle/CameraRig.h"
+#include "battle/AutoAlpha.h"
+#include "battle/CameraController.h"
+#include "battle/CameraFollow.h"
 #include "battle/DinoCircleFrenzyController.h"
 #include "battle/DinoController.h"
 #include "battle/DinoEnemy.h"
@@ -9,10 +11,14 @@
 #include "battle/DinoMe.h"
 #include "battle/GamePlayController.h"
 #include "battle/GroundView.h"
+#include "battle/HapticController.h"
 #include "battle/MeteoFrenzyController.h"
 #include "battle/MeteoItem.h"
 #include "battle/Pickups.h"
+#include "battle/RunFeedback.h"
 #include "battle/UIAttackPad.h"
+#include "battle/UIHPBar.h"
+#include "battle/UITextDamage.h"
 #include "engine/Physics.h"
 #include "framework/NimbCameraShake.h"
 #include "services/NimbObjectPoolManager.h"
@@ -130,9 +136,22 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     }
     GameObject* root = world.CreateObject("GamePlay");
 
+    // The camera rig follows the player; the shake moves a child of it.
     GameObject* camera = world.CreateObject("Camera", root);
-    camera->AddComponent<CameraRig>();
-    auto* shake = camera->AddComponent<NimbCameraShake>();
+    camera->transform().SetPosition(world.camera().position);
+    GameObject* shakeObject = world.CreateObject("Shake", camera);
+    auto* shake = shakeObject->AddComponent<NimbCameraShake>();
+    auto* follow = camera->AddComponent<CameraFollow>();
+    follow->shakeChild = shakeObject;
+    follow->shake = shake;
+    follow->distance = {0, world.camera().position.y, 0};
+    follow->normalSize = world.camera().orthographicSize;
+    // The view never leaves the view the field was laid out under.
+    Vec3 rest = world.camera().position;
+    Vec2 half = world.camera().HalfExtents();
+    follow->SetBounds({rest.x - half.x, rest.x + half.x}, {rest.z - half.y, rest.z + half.y});
+    auto* cameraController = camera->AddComponent<CameraController>();
+    HapticController::Instance();
 
     GameObject* ground = world.CreateObject("Ground", root);
     ground->AddComponent<GroundView>();
@@ -142,6 +161,8 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     gc->scene = scene;
     gc->goGround = ground;
     gc->_cameraShake = shake;
+    gc->_camera = cameraController;
+    gc->_cameraFollow = follow;
 
     auto* dinos = world.CreateObject("DinoController", root)->AddComponent<DinoController>();
     dinos->modelScale = scene.modelScale;
@@ -193,6 +214,20 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     world.CreateObject("Char", me);
     me->AddComponent<Collider>()->radius = scene.playerRadius;
     gc->_dinoMe = me->AddComponent<DinoMe>();
+    auto* bar = world.CreateObject("UIHPBar", me)->AddComponent<UIHPBar>();
+    bar->colorHPs = {Color(0.9f, 0.22f, 0.18f), Color(0.98f, 0.66f, 0.16f), Color(0.36f, 0.85f, 0.3f)};
+    gc->_dinoMe->uiHPBar = bar;
+    follow->transTarget = Ref<GameObject>(me);
+
+    // Floating texts, and the run's feedback that shows them and drives the camera's tours.
+    GameObject* textObject = Template(world, "TextDamage", "", 0);
+    textObject->AddComponent<UITextDamage>();
+    textObject->AddComponent<AutoAlpha>()->timeHide = 0.9f;
+    auto* feedback = world.CreateObject("RunFeedback", root)->AddComponent<RunFeedback>();
+    feedback->follow = follow;
+    feedback->restSize = follow->normalSize;
+    feedback->texts = MakePool(world, root, "TextDamagePool", textObject, 12);
+    gc->_feedback = feedback;
     me->SetActive(false);
 
     GameObject* pad = world.CreateObject("UIAttackPad", root);
