@@ -155,6 +155,11 @@ TEST_F(FeedbackRunTest, ARunStartsWithAZoomOnThePlayerAndTheBigFormWidensTheView
     gc().dinoMe()->EndLevelMax();
     bw->Step(40);
     EXPECT_NEAR(cam().orthographicSize, rest, 0.05f);
+
+    gc().dinoMe()->SetLevelMax();
+    gc().dinoMe()->EndGame();  // a run ending in the big form leaves the normal view behind
+    bw->Step(40);
+    EXPECT_NEAR(cam().orthographicSize, rest, 0.05f);
 }
 
 TEST_F(FeedbackRunTest, HitsKillsAndCoinsShowOnTheBarAndAsPooledTexts) {
