@@ -18,7 +18,7 @@ void AttackArea::OnTriggerEnter(Collider& other) {
         if (enemy && enemy->isLive && gc) {
             if (auto* a = NimbAudioController::Instance()) a->PlaySound("sfx_attackenemy", false);
             gc->EnemyDestroyed(enemy);
-            if (auto* h = HapticController::Instance()) h->VibrateOne();
+            HapticController::Of(world()).VibrateOne();
         }
     }
 }

@@ -51,12 +51,15 @@ void DinoBase::PlayAnim(const std::string& anim) {
     subCharactor->Play(anim, anim != animDie);
 }
 
+float DinoBase::LabelHeight() const {
+    return (subCharactor ? subCharactor->Height() : 1.2f) + 0.25f;
+}
+
 void DinoBase::Draw(DrawList& list, const Camera& camera) {
     if (!showLabel || label.empty()) return;
     Vec3 pos = gameObject()->transform().position();
     float s = std::fabs(gameObject()->transform().lossyScale().z);
-    float height = (subCharactor ? subCharactor->Height() : 1.2f) + 0.25f;
-    Vec2 screen = camera.WorldToScreenPoint(pos + Vec3{0, 0, height * s});
+    Vec2 screen = camera.WorldToScreenPoint(pos + Vec3{0, 0, LabelHeight() * s});
     float ppu = camera.PixelsPerUnit();
     TextRun run;
     run.text = label;

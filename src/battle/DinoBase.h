@@ -49,6 +49,8 @@ class DinoBase : public Behaviour, public IDrawable {
     virtual void UnPause() {}
 
     void Draw(DrawList& list, const Camera& camera) override;
+    // Height of the level label over the object's place, before the object's scale (world units).
+    float LabelHeight() const;
 
   protected:
     void Awake() override;

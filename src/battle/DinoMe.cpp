@@ -21,8 +21,8 @@ void Sound(const char* name) {
     if (auto* a = NimbAudioController::Instance()) a->PlaySound(name, false);
 }
 
-void Vibrate() {
-    if (auto* h = HapticController::Instance()) h->VibrateOne();
+void Vibrate(World& world) {
+    HapticController::Of(world).VibrateOne();
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void DinoMe::MeteoAttack() {
     lastHitBy = "meteor";
     Attacked(9999);
     if (GamePlayController* gc = controller()) gc->PlayerAttacked();
-    Vibrate();
+    Vibrate(world());
 }
 
 void DinoMe::Revive() {
@@ -141,6 +141,8 @@ void DinoMe::EndLevelMax() {
 }
 
 void DinoMe::EndGame() {
+    if (GamePlayController* gc = controller(); isLevelMax && gc && gc->_feedback)
+        gc->_feedback->LevelMax(false);
     AnimClear();
     world().tweens().Cancel(gameObject());
     isLive = isImmortal = isLevelMax = false;
@@ -163,14 +165,14 @@ void DinoMe::OnTriggerEnter(Collider& other) {
             if (isLevelMax || level >= enemy->level) {
                 Sound("sfx_attackenemy");
                 gc->EnemyAttacked(enemy);
-                Vibrate();
+                Vibrate(world());
             } else if (!isImmortal) {
                 Sound("sfx_attackme");
                 int32_t dmg = gc->remote().heartByLevel ? enemy->level - level : 1;
                 lastHitBy = "enemy Lv." + std::to_string(enemy->level);
                 Attacked(dmg);
                 gc->PlayerAttacked();
-                Vibrate();
+                Vibrate(world());
                 if (!isLive) return;
             }
         }
@@ -184,14 +186,14 @@ void DinoMe::OnTriggerEnter(Collider& other) {
     if (tag == "EXP") {
         if (auto* item = o->GetComponent<ExpItem>()) {
             Sound("sfx_attackenemy");
-            Vibrate();
+            Vibrate(world());
             gc->PlayerEatExp(item);
         }
     }
     if (tag == "Gold" && o->activeInHierarchy()) {
         if (auto* coin = o->GetComponent<GoldItem>()) {
             Sound("sfx_coinEat");
-            Vibrate();
+            Vibrate(world());
             int32_t gold = coin->gold;
             if (gc->_feedback) gc->_feedback->GoldTaken(o->transform().position(), gold);
             coin->GetGold();

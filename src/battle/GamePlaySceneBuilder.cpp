@@ -151,7 +151,7 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     Vec2 half = world.camera().HalfExtents();
     follow->SetBounds({rest.x - half.x, rest.x + half.x}, {rest.z - half.y, rest.z + half.y});
     auto* cameraController = camera->AddComponent<CameraController>();
-    HapticController::Instance();
+    HapticController::Of(world);
 
     GameObject* ground = world.CreateObject("Ground", root);
     ground->AddComponent<GroundView>();

@@ -5,11 +5,14 @@
 
 namespace zavrik {
 
+HapticController& HapticController::Of(World& world) {
+    if (auto* h = world.Find<HapticController>()) return *h;
+    return *world.CreateObject("HapticController")->AddComponent<HapticController>();
+}
+
 HapticController* HapticController::Instance() {
     World* w = World::CurrentOrNull();
-    if (!w) return nullptr;
-    if (auto* h = w->Find<HapticController>()) return h;
-    return w->CreateObject("HapticController")->AddComponent<HapticController>();
+    return w ? &Of(*w) : nullptr;
 }
 
 void HapticController::Awake() {

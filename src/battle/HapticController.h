@@ -16,6 +16,8 @@ class HapticController : public Behaviour {
     static constexpr float kAmplitudeHard = 0.15f;
     static constexpr float kDuration = 0.03f;
 
+    // The controller of `world`, made on first use.
+    static HapticController& Of(World& world);
     // The controller of the current world, made on first use; null without a world.
     static HapticController* Instance();
 

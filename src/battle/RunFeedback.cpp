@@ -22,7 +22,8 @@ void RunFeedback::LevelMax(bool on) {
 }
 
 void RunFeedback::ExpGained(Vec3 pos, double exp) {
-    if (texts && exp > 0) UITextDamage::Spawn(*texts, Trigger::Normal, "+", exp, " EXP", colorExp, pos);
+    if (texts && exp > 0)
+        UITextDamage::Spawn(*texts, Trigger::Normal, "+", exp, " EXP", colorExp, pos + Vec3{0, 0, 0.5f});
 }
 
 void RunFeedback::GoldTaken(Vec3 pos, int32_t gold) {
@@ -36,7 +37,7 @@ void RunFeedback::PlayerHurt(Vec3 pos, int32_t lost, bool fatal) {
 
 void RunFeedback::LevelReached(Vec3 pos, int32_t level) {
     if (texts)
-        UITextDamage::Spawn(*texts, Trigger::Crit, "Lv.", level, "", colorLevel, pos + Vec3{0, 0, 0.6f});
+        UITextDamage::Spawn(*texts, Trigger::Crit, "Lv.", level, "", colorLevel, pos + Vec3{0, 0, 1.2f});
 }
 
 }  // namespace zavrik

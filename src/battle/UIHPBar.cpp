@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/DinoBase.h"
 #include "engine/Render.h"
 
 namespace zavrik {
@@ -57,7 +58,10 @@ void UIHPBar::Draw(DrawList& list, const Camera& camera) {
     Vec3 pos = t.position();
     float s = std::fabs(t.lossyScale().z);
     float ppu = camera.PixelsPerUnit();
-    Vec2 c = camera.WorldToScreenPoint(pos + Vec3{0, 0, lift * s});
+    GameObject* parent = gameObject()->parent();
+    const DinoBase* dino = parent ? parent->GetComponent<DinoBase>() : nullptr;
+    float up = dino ? dino->LabelHeight() * s + overLabel : lift * s;
+    Vec2 c = camera.WorldToScreenPoint(pos + Vec3{0, 0, up});
     float w = width * ppu, h = height * ppu, pad = std::max(1.0f, 0.15f * h);
     float x = c.x - 0.5f * w, y = c.y - 0.5f * h;
     float depth = 100000 + c.y;  // over every model, like the level labels

@@ -17,8 +17,9 @@ class UIHPBar : public Behaviour, public IDrawable {
     bool folowCamera = true;
     double hpMax = 1;
     float drainPerSecond = 0.5f;
-    // Drawn size and place above the object, in world units.
-    float width = 1.4f, height = 0.18f, lift = 1.9f;
+    // Drawn size and place above the object, in world units: over the level label of a dinosaur
+    // parent, else `lift` over the object.
+    float width = 1.4f, height = 0.18f, lift = 2.3f, overLabel = 0.42f;
 
     // State of the images: the bar's fill and colour, the background colour, the trailing fill.
     float fill = 1;

@@ -57,10 +57,10 @@ void UITextDamage::Draw(DrawList& list, const Camera& camera) {
     float k = riseSeconds > 0 ? Clamp01(age_ / riseSeconds) : 1;
     // Rises quickly, then slows; a crit pops in big and settles.
     float up = rise * (1 - (1 - k) * (1 - k));
-    float pop = crit ? 1 + 0.6f * std::max(0.0f, 1 - age_ / 0.15f) : 1;
+    float pop = crit ? 1 + 0.4f * std::max(0.0f, 1 - age_ / 0.15f) : 1;
     float ppu = camera.PixelsPerUnit();
     Vec2 c = camera.WorldToScreenPoint(gameObject()->transform().position() + Vec3{0, 0, up});
-    float size = fontSize * ppu * (crit ? 1.5f : 1) * pop;
+    float size = fontSize * ppu * (crit ? 1.35f : 1) * pop;
     TextRun& run = crit ? txtCrit : txtNormal;
     run.fontSize = size;
     run.bold = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/CameraController.h"
 #include "battle/CameraFollow.h"
 #include "engine/World.h"
 #include "framework/NimbCameraShake.h"
@@ -134,6 +135,25 @@ TEST_F(CameraFollowTest, NoTourWhenZoomIsNotAllowedAndAShakeMovesTheViewAroundTh
     EXPECT_LE(moved, 0.5f * 1.5f);
     Step(30);
     EXPECT_EQ(Cam(), (Vec3{0, 20, 0})) << "back on the rig after the shake";
+}
+
+TEST(CameraController, AMarkerGivesTheGroundPointUnderItOrTheOriginOffTheGround) {
+    World world;
+    GamePlaySceneData ground;
+    ground.groundHalfWidth = 6;
+    ground.groundHalfDepth = 12;
+    auto* cc = world.CreateObject("Camera")->AddComponent<CameraController>();
+    cc->ground = &ground;
+    // 540x960 at size 10: the view is 11.25 x 20 units around (0, 0).
+    Vec3 p = cc->ScreenUIPointToRay({1.0f, 0.75f});
+    EXPECT_NEAR(p.x, 5.625f, 1e-4f);
+    EXPECT_NEAR(p.z, 5, 1e-4f);
+    EXPECT_EQ(p.y, 0);
+    world.camera().position = {2, 20, 0};
+    EXPECT_NEAR(cc->ScreenUIPointToRay({0.5f, 0.5f}).x, 2, 1e-4f) << "through the camera where it is";
+    EXPECT_EQ(cc->ScreenUIPointToRay({1.2f, 0.5f}), (Vec3{})) << "past the ground's edge";
+    world.camera().position = {0, 150, 0};
+    EXPECT_EQ(cc->ScreenUIPointToRay({0.5f, 0.5f}), (Vec3{})) << "beyond the ray's reach";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BattleFixture.h"
+#include "RecordingHaptics.h"
 #include "battle/AutoAlpha.h"
 #include "battle/AutoHide.h"
 #include "battle/AutoRotate.h"
@@ -154,9 +155,16 @@ TEST_F(FeedbackRunTest, ARunStartsWithAZoomOnThePlayerAndTheBigFormWidensTheView
     gc().dinoMe()->EndLevelMax();
     bw->Step(40);
     EXPECT_NEAR(cam().orthographicSize, rest, 0.05f);
+
+    gc().dinoMe()->SetLevelMax();
+    gc().dinoMe()->EndGame();  // a run ending in the big form leaves the normal view behind
+    bw->Step(40);
+    EXPECT_NEAR(cam().orthographicSize, rest, 0.05f);
 }
 
 TEST_F(FeedbackRunTest, HitsKillsAndCoinsShowOnTheBarAndAsPooledTexts) {
+    RecordingHaptics haptics;
+    bw->world.platform().haptics = &haptics;
     bw->world.Get<NimbRemoteConfig>().heartByLevel = false;
     bw->StartRun(3, true);
     UIHPBar& bar = *gc().dinoMe()->uiHPBar;
@@ -178,11 +186,13 @@ TEST_F(FeedbackRunTest, HitsKillsAndCoinsShowOnTheBarAndAsPooledTexts) {
         return false;
     };
     EXPECT_TRUE(shown("-1"));
+    EXPECT_EQ(haptics.pulses.size(), 1u) << "a hit vibrates";
     strong->EndGame(true);
 
     DinoEnemy* weak = EnemyAtPlayer(2);
     double gain = double(gc().expBonus + gc().expBonusAll) * gc().data().GetEnemyPoint(2, 0);
     StepUntil([&] { return !weak->isLive; });
+    EXPECT_EQ(haptics.pulses.size(), 2u) << "a kill vibrates";
     EXPECT_TRUE(shown(("+" + std::to_string(int(std::lround(gain))) + " EXP").c_str()));
 
     // Every text fades and goes back by itself; the next ones reuse the same copies.
@@ -201,6 +211,7 @@ TEST_F(FeedbackRunTest, HitsKillsAndCoinsShowOnTheBarAndAsPooledTexts) {
     for (NimbObjectPoolItem* i : texts.pool)
         EXPECT_TRUE(first.count(i->gameObject()->GetComponent<UITextDamage>()));
 
+    bw->world.platform().haptics = nullptr;
     gc().dinoMe()->BuffHPMax();
     EXPECT_FLOAT_EQ(bar.fill, 1);
     EXPECT_FLOAT_EQ(bar.effectFill, 1) << "a heal fills the trail at once";

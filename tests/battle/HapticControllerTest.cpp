@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
+#include "RecordingHaptics.h"
 #include "battle/HapticController.h"
 #include "engine/Audio.h"
 #include "engine/World.h"
@@ -11,17 +11,6 @@
 
 namespace zavrik {
 namespace {
-
-class RecordingHaptics : public IHaptics {
-  public:
-    struct Pulse {
-        float amplitude, frequency, duration;
-    };
-    bool supported = true;
-    std::vector<Pulse> pulses;
-    bool IsSupported() const override { return supported; }
-    void Pulse(float a, float f, float d) override { pulses.push_back({a, f, d}); }
-};
 
 // A world on a preference file, with the recording haptics as its platform's.
 struct HapticWorld {
