@@ -10,13 +10,17 @@
 #include "battle/MeteoFrenzyController.h"
 #include "battle/MeteoItem.h"
 #include "battle/Pickups.h"
+#include "framework/NimbLayerController.h"
+#include "publisher/LAdsSimulated.h"
 #include "services/NimbObjectPoolManager.h"
+#include "ui/RectTransform.h"
 
 namespace zavrik {
 
 void BattleAutopilot::Update() {
     GamePlayController* gc = world().Find<GamePlayController>();
     if (!gc || !gc->Ready() || finished_) return;
+    if (WatchAd()) return;
     if (gc->CurrentPrompt()) {
         Release();
         AnswerPrompts(*gc);
@@ -165,6 +169,24 @@ Vec3 BattleAutopilot::Hazards(GamePlayController& gc, Vec3 p) const {
         }
     }
     return force;
+}
+
+bool BattleAutopilot::WatchAd() {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    auto* ad = lc ? lc->GetLayer<Tovra::LAdsSimulated>() : nullptr;
+    if (!ad || !ad->gameObject()->activeInHierarchy()) return false;
+    Release();
+    Button* close = ad->btClose;
+    if (!ad->Watched() || !close || !close->gameObject()->activeInHierarchy()) return true;
+    waited_ += time().unscaledDeltaTime;
+    if (waited_ < answerDelay) return true;
+    waited_ = 0;
+    if (auto* rt = close->gameObject()->GetComponent<RectTransform>()) {
+        Vec2 p = rt->ScreenCenter();
+        world().input().Push({PointerEvent::Type::Down, 0, p});
+        world().input().Push({PointerEvent::Type::Up, 0, p});
+    }
+    return true;
 }
 
 bool BattleAutopilot::TapBonus(GamePlayController& gc) {

@@ -28,7 +28,7 @@ class BattleAutopilot : public Behaviour {
     float carelessChance = 0.15f;
     float meteorRadius = 1.9f;  // keeps this far from a meteor's marker or impact
     float bossRadius = 3.4f;    // ... and from the boss it cannot eat
-    float tapChance = 0.6f;     // taps a bonus pickup it sees this often
+    float tapChance = 0.25f;    // taps a bonus pickup it sees this often
 
     // The run is over and the end screen answered (never when keepPlaying).
     bool finished() const { return finished_; }
@@ -43,6 +43,9 @@ class BattleAutopilot : public Behaviour {
     void Release();
     // Taps the first bonus pickup not looked at yet (with `tapChance`); true when it tapped.
     bool TapBonus(GamePlayController& gc);
+    // A simulated advertisement on screen: hands off the field, closes it once watched. True while
+    // one shows.
+    bool WatchAd();
     Vec3 Hazards(GamePlayController& gc, Vec3 p) const;
 
     Random random_;

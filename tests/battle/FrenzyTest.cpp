@@ -219,6 +219,33 @@ TEST_F(FrenzyTest, TheDinoCircleSendsItsEnemiesToTheShuffledTargetsAndWrapsPastT
     EXPECT_FALSE(gc().stopSpwam);
 }
 
+TEST_F(FrenzyTest, AFrenzyEndsArmedWhileAGoldRainEndsDisarmedUntilTheNextLevelUp) {
+    Start(3);
+    EXPECT_FALSE(gc().isBoss) << "levels 1 to 3 never arm the countdown";
+    gc().PlayerImmortal(1000);
+    // A gold rain starts on the kill that completes the bonus count, only while disarmed.
+    gc().countBonus = data().levelBonus - 1;
+    DinoEnemy* e = gc().SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+    e->Init(1, 0, {0.5f, 0, 0}, {-6, 0, 0}, gc().level, 1);
+    bw->Step(2);
+    ASSERT_NE(gc().bonusRoutine, 0u);
+    EXPECT_TRUE(gc().stopSpwam);
+    gc().LevelUp(4);
+    EXPECT_TRUE(gc().isBoss) << "level 4 arms it";
+    Seconds(3 + 0.5f * float(data().maxBonusCount) + 2.5f);
+    EXPECT_FALSE(gc().stopSpwam);
+    EXPECT_FALSE(gc().isBoss) << "the gold rain's end disarms it";
+    gc().LevelUp(5);
+    EXPECT_TRUE(gc().isBoss);
+    EXPECT_FLOAT_EQ(gc().timeFreenzy, data().tFrenzy);
+    // A meteor rain ends with the countdown armed again at once.
+    gc()._meteoControl->maxMeteo = 1;
+    gc()._meteoControl->StartGame();
+    Seconds(gc()._meteoControl->timeSpwam + 0.05f);
+    EXPECT_FALSE(gc()._meteoControl->isLive);
+    EXPECT_TRUE(gc().isBoss);
+}
+
 TEST_F(FrenzyTest, ASeededRunMeetsEveryFrenzyWithTheForcedMeteorRainAndBoss) {
     bw->db->_user.totalKill = remote().frenzyUnlock;  // past the unlock: the rotation moves on
     Start(4);
