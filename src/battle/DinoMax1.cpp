@@ -1,9 +1,11 @@
 #include "battle/DinoMax1.h"
 
 #include <cmath>
+#include "battle/HapticController.h"
 
 #include "battle/DinoMe.h"
 #include "battle/GamePlayController.h"
+#include "battle/HapticController.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/SubCharactor.h"
 #include "engine/Render.h"
@@ -127,6 +129,7 @@ void DinoMax1::Update() {
             timeWait = timeStun;
             SetSpeed(speedMoveAppear);
             PlayAnim(animStun);
+            HapticController::Of(world()).VibrateOne();
             if (GamePlayController* gc = controller(); gc && gc->_cameraShake)
                 gc->_cameraShake->ShakeCamera();
             speed = -1;

@@ -8,6 +8,7 @@
 #include "battle/DinoMe.h"
 #include "battle/GameConfig.h"
 #include "battle/GamePlayController.h"
+#include "battle/HapticController.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "engine/Log.h"
@@ -183,6 +184,7 @@ void GamePlayController::EatBonus(BonusType bonusType, float seconds) {
             Sound("sfx_explosion_boom");
             for (int i = 0; i < 4; ++i) Sound("sfx_attackenemy");
             if (_cameraShake) _cameraShake->ShakeCamera();
+            HapticController::Of(world()).VibrateOneHard();
             ExpAdd(points);
             break;
         }
