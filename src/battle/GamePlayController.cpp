@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "framework/NimbCameraShake.h"
 #include "framework/NimbLayerController.h"
+#include "publisher/TovraAdsSdk.h"
 #include "services/IAnalytics.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbObjectPoolManager.h"
@@ -60,6 +61,8 @@ void GamePlayController::Awake() {
 
 void GamePlayController::OnDestroy() {
     if (duplicate_) return;
+    if (rewardAdListener_) Tovra::TovraAdsSdk::_onRewardAdComplete().RemoveListener(rewardAdListener_);
+    rewardAdListener_ = 0;
     StopAllCoroutines();
     world().Withdraw(this);
 }
@@ -67,7 +70,11 @@ void GamePlayController::OnDestroy() {
 void GamePlayController::Start() {
     if (duplicate_) return;
     DatabaseController* db = Db();
-    lockInter = !db || db->_user.totalKill <= 0;
+    // No interstitials for a player who never killed; every rewarded video unpauses the run.
+    Tovra::TovraAdsSdk::_lockBanner() = false;
+    Tovra::TovraAdsSdk::_lockInter() = !db || db->_user.totalKill <= 0;
+    rewardAdListener_ =
+        Tovra::TovraAdsSdk::_onRewardAdComplete().AddListener([this] { OnRewardAdComplete(); });
     if (db) db->InitCheckData(*data_);
     StartCoroutine(InitScene());
 }
@@ -450,7 +457,7 @@ void GamePlayController::AddStreakCount(int32_t add) {
 void GamePlayController::UpdateKill(int32_t enemyLevel, double kill) {
     totalKill += kill;
     countBonus += int32_t(kill);
-    if (lockInter && totalKill >= 15) lockInter = false;
+    if (Tovra::TovraAdsSdk::_lockInter() && totalKill >= 15) Tovra::TovraAdsSdk::_lockInter() = false;
     auto it = std::find_if(kills.begin(), kills.end(), [&](auto& k) { return k.first == enemyLevel; });
     if (it == kills.end())
         kills.emplace_back(enemyLevel, kill);

@@ -123,7 +123,6 @@ class GamePlayController : public Behaviour {
     int32_t countBonus = 0;
     bool isFrenzyBoss = false, isFrenzyMeteo = false;
     bool isTutorial = false;
-    bool lockInter = false;  // no interstitials for a player who never killed
 
     // ---- scene ----
     // Lays the field out under the current camera: spawn points, bonus entries, borders, the safe
@@ -232,6 +231,7 @@ class GamePlayController : public Behaviour {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    int64_t rewardAdListener_ = 0;  // our listener on the advertising facade's rewarded-video event
 
   private:
     Routine InitScene();
