@@ -15,6 +15,8 @@
 #include "app/GameBoot.h"
 #include "app/GameSession.h"
 #include "app/Views.h"
+#include "battle/BattleAutopilot.h"
+#include "battle/GamePlayController.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
 #include "test_support/BusyScene.h"
@@ -175,4 +177,51 @@ TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
     for (int i = 0; i < kFrames; ++i) frame();
     const uint64_t made = AllocationCount() - start;
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+}
+
+// A whole autopilot run as `zavrik --bot --headless` plays it: once the pools have warmed up, the
+// frames of play (spawns, kills, coins and meals, level-ups and their prompts, the idle watch, the
+// death and the revive) reuse what they hold. Only the start and the end of the run may allocate.
+TEST(Allocation, ABotRunPlaysItsSteadyFramesWithoutAllocating) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.bot = true;
+    o.seed = 4;
+    o.dataDir = dir.path;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    std::string error;
+    ASSERT_TRUE(session.Boot(error)) << error;
+    World& world = session.world();
+    auto* bot = world.FindObjectOfType<BattleAutopilot>();
+    auto* gc = world.Find<GamePlayController>();
+    ASSERT_TRUE(bot && gc);
+    constexpr size_t kMax = 60 * 60 * 10;
+    std::vector<uint64_t> counts;  // the allocation count after each frame
+    counts.reserve(kMax);
+    int64_t first = -1, last = -1;  // the first and last frames of play
+    int32_t prompts = 0;
+    const RunPrompt* open = nullptr;
+    while (!bot->finished() && counts.size() < kMax) {
+        world.Step(1.0f / 60);
+        counts.push_back(AllocationCount());
+        if (gc->isPlaying) {
+            if (first < 0) first = int64_t(counts.size()) - 1;
+            last = int64_t(counts.size()) - 1;
+        }
+        if (gc->CurrentPrompt() != open) prompts += (open = gc->CurrentPrompt()) != nullptr;
+    }
+    ASSERT_TRUE(bot->finished());
+    const int64_t from = first + 300, to = last - 1;  // five seconds of warm-up
+    ASSERT_GT(to - from, 600) << "a run of some length";
+    ASSERT_GT(prompts, 2) << "level-up offers and the game over came up";
+    const uint64_t made = counts[size_t(to)] - counts[size_t(from)];
+    std::string where;
+    for (int64_t f = from + 1; f <= to && where.size() < 400; ++f)
+        if (counts[size_t(f)] != counts[size_t(f - 1)])
+            where += " " + std::to_string(f - first) + ":" +
+                     std::to_string(counts[size_t(f)] - counts[size_t(f - 1)]);
+    EXPECT_EQ(made, 0u) << made << " allocations in " << to - from << " frames; at frame:count" << where;
+    EXPECT_GT(gc->lastResult()->kills, 10);
 }
