@@ -168,7 +168,7 @@ void BM_BotRunHeadless(benchmark::State& state) {
         state.ResumeTiming();
         while (!bot->finished() && w.time().time < 1800 && allocs.size() < allocs.capacity()) {
             w.Step(kDt);
-            allocs.push_back(zavrik::testing::AllocationCount());
+            allocs.push_back(zavrik::testing::ThisThreadAllocationCount());  // the game thread's
             if (gc->isPlaying) {
                 if (first < 0) first = int64_t(allocs.size());
                 last = int64_t(allocs.size());
