@@ -23,6 +23,7 @@
 #include "battle/GamePlayController.h"
 #include "battle/SubCharactor.h"
 #include "engine/Files.h"
+#include "platform/LeakChecks.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "profile/DatabaseController.h"
 #include "test_support/TempDir.h"
@@ -60,6 +61,14 @@ class SteppedWindow final : public AppPlatform {
     int done_ = 0;
 };
 
+// The system libraries under SDL stay loaded, so the leak check knows what they keep.
+struct PinningDelete {
+    void operator()(SdlPlatform* p) const {
+        platform::PinLoadedLibraries();
+        delete p;
+    }
+};
+
 // The outline of a model or of its label: darker than anything on the sand.
 bool Outline(uint32_t c) {
     return 0.299f * float(Red(c)) + 0.587f * float(Green(c)) + 0.114f * float(Blue(c)) < 90;
@@ -94,7 +103,7 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
     ro.fpsCap = 0;
     ro.audio = false;
     std::string error;
-    std::unique_ptr<SdlPlatform> sdl = SdlPlatform::Create(ro, &error);
+    std::unique_ptr<SdlPlatform, PinningDelete> sdl(SdlPlatform::Create(ro, &error).release());
     ASSERT_TRUE(sdl) << error;
 
     std::unique_ptr<GameSession> session;
