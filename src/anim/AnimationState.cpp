@@ -36,6 +36,8 @@ AnimationState::AnimationState(std::shared_ptr<const RigData> rig) : rig_(std::m
     entries_.reserve(kSpareEntries * 2);
     free_.reserve(kSpareEntries * 2);
     tracks_.reserve(2);
+    pending_.reserve(kSpareEntries);  // a frame's events (a start, an end, a completion) likewise
+    delivering_.reserve(kSpareEntries);
     for (size_t i = 0; i < kSpareEntries; ++i) {
         entries_.push_back(std::make_unique<TrackEntry>());
         free_.push_back(entries_.back().get());

@@ -26,6 +26,9 @@ void DinoController::InitItemPool(int32_t dinoID, int32_t amount) {
     pool->templateObject = Ref<GameObject>(templ);
     pool->amountFirst = amount;
     pool->Init();
+    // Their models are made here, with the pool, not when a copy first enters the field.
+    for (NimbObjectPoolItem* item : pool->pool)
+        if (auto* s = item->gameObject()->GetComponent<SubCharactor>()) s->Prepare();
     dinoPools_[dinoID] = pool;
 }
 

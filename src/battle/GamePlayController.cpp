@@ -84,11 +84,11 @@ void GamePlayController::Start() {
 NimbLayer* GamePlayController::ShowLayerIfAny(const std::string& name) {
     NimbLayerController* lc = NimbLayerController::Instance();
     if (!lc) return nullptr;
+    // A layer found missing once stays missing: no path is built for it again.
+    if (std::find(notedLayers_.begin(), notedLayers_.end(), name) != notedLayers_.end()) return nullptr;
     if (!world().resources().Resolve(lc->path + "/" + name, {".json"})) {
-        if (std::find(notedLayers_.begin(), notedLayers_.end(), name) == notedLayers_.end()) {
-            notedLayers_.push_back(name);
-            log::Info("the layer {} does not exist yet; the run goes on without it", name);
-        }
+        notedLayers_.push_back(name);
+        log::Info("the layer {} does not exist yet; the run goes on without it", name);
         return nullptr;
     }
     return lc->ShowLayer(name);
@@ -157,7 +157,7 @@ void GamePlayController::OpenPrompt(RunPrompt prompt) {
 bool GamePlayController::AnswerPrompt(bool yes) {
     if (prompts_.empty()) return false;
     RunPrompt p = std::move(prompts_.front());
-    prompts_.pop_front();
+    prompts_.erase(prompts_.begin());
     if (NimbLayerController* lc = NimbLayerController::Instance())
         if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
     if (p.answer) p.answer(yes);
@@ -220,6 +220,7 @@ void GamePlayController::StartGame(int32_t levelStart) {
     bonusTimeNext = GameConfig::TIME_BONUS_MIN;
     isFrenzyBoss = isFrenzyMeteo = false;
     kills.clear();
+    kills.reserve(128);  // a level's first kill of a run takes no allocation
     totalKill = 0;
 
     FrenzyInit();
@@ -249,6 +250,7 @@ void GamePlayController::StartGame(int32_t levelStart) {
 }
 
 void GamePlayController::Update() {
+    coinDrops_.Tick(time(), [this](int32_t gold, Vec3 pos) { DropCoin(gold, pos); });
     if (!isPlaying) return;
     float dt = time().deltaTime;
     // 1. regular spawn
@@ -540,12 +542,7 @@ void GamePlayController::DropCoin(int32_t gold, Vec3 pos) {
 void GamePlayController::DropCoin(DinoEnemy* enemy) {
     if (!isPlaying) return;
     int32_t gold = world().random().Range(1, 10);
-    StartCoroutine(DropCoinLater(gold, enemy->gameObject()->transform().position(), 0.5f));
-}
-
-Routine GamePlayController::DropCoinLater(int32_t gold, Vec3 pos, float delay) {
-    co_await WaitSeconds(delay);
-    DropCoin(gold, pos);
+    coinDrops_.Add(time(), gold, enemy->gameObject()->transform().position(), 0.5f);
 }
 
 void GamePlayController::CreateExpDrop(Vec3 posStart, Vec3 posDrop, double value) {

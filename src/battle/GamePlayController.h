@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/DelayedCoins.h"
 #include "battle/GamePlayScene.h"
 #include "battle/RunScreens.h"
 #include "battle/data/GamePlayData.h"
@@ -236,7 +237,6 @@ class GamePlayController : public Behaviour {
   private:
     Routine InitScene();
     Routine LoadBonusGold();
-    Routine DropCoinLater(int32_t gold, Vec3 pos, float delay);
     Routine WatchAFK();
     void OpenPrompt(RunPrompt prompt);
     NimbLayer* ShowLayerIfAny(const std::string& name);
@@ -246,7 +246,7 @@ class GamePlayController : public Behaviour {
     const GamePlayData* data_ = nullptr;
     bool ready_ = false;
     bool duplicate_ = false;
-    std::deque<RunPrompt> prompts_;
+    std::vector<RunPrompt> prompts_;  // oldest first; a vector keeps its memory (a deque does not)
     IRunView nullView_;
     std::optional<RunResult> lastResult_;
     double runGoldStart_ = 0;
@@ -254,6 +254,9 @@ class GamePlayController : public Behaviour {
     int32_t runStartLevel_ = 0;
     int32_t idleMeteorRains_ = 0;
     std::vector<std::string> notedLayers_;
+
+    // ---- steady frames allocate nothing (performance) ----
+    DelayedCoins coinDrops_;  // a kill's coins, landing half a second later
 };
 
 }  // namespace zavrik

@@ -42,7 +42,11 @@ GameObject* Template(World& world, const std::string& name, const std::string& t
     GameObject* g = world.CreateObject(name);
     g->SetActive(false);
     g->tag = tag;
-    if (radius > 0) g->AddComponent<Collider>()->radius = radius;
+    if (radius > 0) {
+        auto* c = g->AddComponent<Collider>();
+        c->radius = radius;
+        c->passive = true;  // only the player and the hazards look at what they touch
+    }
     return g;
 }
 

@@ -26,23 +26,20 @@ void FieldSprite::Draw(DrawList& list, const Camera& camera) {
 
 void GoldItem::OnEnable() {
     FieldSprite::OnEnable();
-    auto hide = [](GoldItem* self) -> Routine {
-        co_await WaitEndOfFrame();
-        co_await WaitSeconds(self->timeHide);
-        self->waitRoutine_ = 0;
-        if (self->poolManager) self->poolManager->GiveBackObject(self->gameObject());
-    };
-    waitRoutine_ = StartCoroutine(hide(this));
+    shown_.Start(time());
 }
 
 void GoldItem::OnDisable() {
     FieldSprite::OnDisable();
-    waitRoutine_ = 0;
+    shown_.Stop();
+}
+
+void GoldItem::Update() {
+    if (shown_.RunOut(time(), timeHide) && poolManager) poolManager->GiveBackObject(gameObject());
 }
 
 void GoldItem::GetGold() {
-    if (waitRoutine_) StopCoroutine(waitRoutine_);
-    waitRoutine_ = 0;
+    shown_.Stop();
     Vec3 pos = gameObject()->transform().position();
     if (auto* gc = world().Find<GamePlayController>()) {
         gc->FxGold(pos);
@@ -100,17 +97,17 @@ void ExpItem::OnDisable() {
 void FxDeadItem::OnEnable() {
     FieldSprite::OnEnable();
     age_ = 0;
-    auto hide = [](FxDeadItem* self) -> Routine {
-        co_await WaitEndOfFrame();
-        co_await WaitSeconds(self->timeHide);
-        if (self->manager) self->manager->GiveBackObject(self->gameObject());
-    };
-    StartCoroutine(hide(this));
+    shown_.Start(time());
 }
 
 void FxDeadItem::OnDisable() {
     FieldSprite::OnDisable();
-    StopAllCoroutines();
+    shown_.Stop();
+}
+
+void FxDeadItem::Update() {
+    age_ += time().deltaTime;
+    if (shown_.RunOut(time(), timeHide) && manager) manager->GiveBackObject(gameObject());
 }
 
 void FxDeadItem::Draw(DrawList& list, const Camera& camera) {
@@ -164,16 +161,18 @@ void FlyItemController::Fly(Vec2 start, Vec2 target, float delay, bool ignoreRan
     FlyItem* item = &GetFlyItem();
     item->active = true;
     item->pos = start;
-    Vec2 burst = start;
+    item->start = item->burst = start;
+    item->target = target;
+    item->callback = std::move(callback);
     if (!ignoreRandom) {
-        burst = {start.x + world().random().Range(-55.0f, 55.0f),
-                 start.y + world().random().Range(-55.0f, 55.0f)};
+        item->burst = {start.x + world().random().Range(-55.0f, 55.0f),
+                       start.y + world().random().Range(-55.0f, 55.0f)};
         world()
             .tweens()
             .Value(gameObject(), 0, 1, 0.35f)
             .SetDelay(delay)
             .SetIgnoreTimeScale()
-            .SetOnUpdate([item, start, burst](float v) { item->pos = start + (burst - start) * v; });
+            .SetOnUpdate([item](float v) { item->pos = item->start + (item->burst - item->start) * v; });
     }
     world()
         .tweens()
@@ -181,10 +180,10 @@ void FlyItemController::Fly(Vec2 start, Vec2 target, float delay, bool ignoreRan
         .SetDelay(delay + 0.35f)
         .SetEase(Ease::InOutQuad)
         .SetIgnoreTimeScale()
-        .SetOnUpdate([item, burst, target](float v) { item->pos = burst + (target - burst) * v; })
-        .SetOnComplete([item, callback] {
+        .SetOnUpdate([item](float v) { item->pos = item->burst + (item->target - item->burst) * v; })
+        .SetOnComplete([item] {
             item->active = false;
-            if (callback) callback();
+            if (std::function<void()> done = std::move(item->callback)) done();
             if (auto* a = NimbAudioController::Instance()) a->PlaySound("sfx_coinCollect", false);
         });
 }

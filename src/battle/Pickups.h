@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ShowTimer.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -44,9 +45,10 @@ class GoldItem : public FieldSprite {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
   private:
-    uint64_t waitRoutine_ = 0;
+    ShowTimer shown_;
 };
 
 // Experience lying on the field; 0 or less means a share of the level's need.
@@ -77,11 +79,12 @@ class FxDeadItem : public FieldSprite {
   protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override { age_ += time().deltaTime; }
+    void Update() override;
     void Draw(DrawList& list, const Camera& camera) override;
 
   private:
     float age_ = 0;
+    ShowTimer shown_;
 };
 
 // A bonus pickup: one authored object per kind, reused. It drifts (or falls) across the field; one
@@ -105,6 +108,9 @@ class FlyItemController : public Behaviour, public IDrawable {
     struct FlyItem {
         bool active = false;
         Vec2 pos;  // screen pixels
+        // The flight, kept here so the tweens' callbacks hold only the item (no allocation).
+        Vec2 start, burst, target;
+        std::function<void()> callback;
     };
     std::string sprite = "ui/coin";
     Vec2 transGold;       // the gold counter, screen pixels

@@ -6,6 +6,11 @@
 namespace zavrik {
 
 void SubCharactor::Awake() {
+    Prepare();
+}
+
+void SubCharactor::Prepare() {
+    if (instance_) return;
     if (auto* lib = world().Find<anim::ModelLibrary>())
         if (const anim::Model* m = lib->ForCharacter(id)) {
             instance_ = std::make_unique<anim::ModelInstance>(*m);

@@ -22,6 +22,8 @@ class SubCharactor : public Behaviour, public IDrawable {
     float speed = 1.5f;        // base run speed (world units per second), the model's when one is loaded
     float modelScale = 0.01f;  // world units per model unit
 
+    // Makes the model's instance now (a pool warming up); otherwise it is made when the copy wakes.
+    void Prepare();
     // Clears the colour overrides and shows colour variant `idSkin` (0: the model's own colours).
     void LoadSkin(int32_t idSkin);
     int32_t skin() const { return skin_; }

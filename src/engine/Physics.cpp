@@ -21,6 +21,7 @@ ContactWorld::ContactWorld(World& world)
     : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>()) {
     listener_->owner = this;
     b2_->SetContactListener(listener_.get());
+    b2_->SetContinuousPhysics(false);  // every fixture is a sensor: there are no impacts to time
     hook_ = world_.AddHook(World::Phase::PreUpdate, [this] { Step(); });
 }
 
@@ -34,7 +35,9 @@ void ContactWorld::Build(Collider* c) {
     Vec3 s = c->gameObject()->transform().lossyScale();
     Vec3 p = c->gameObject()->transform().position();
     b2BodyDef bd;
-    bd.type = b2_dynamicBody;  // contacts need a dynamic body on one side; sensors never move anything
+    // Contacts need a dynamic body on one side, so a static body meets only the dynamic ones (and
+    // costs nothing in the solver). Sensors never move anything.
+    bd.type = c->passive ? b2_staticBody : b2_dynamicBody;
     bd.allowSleep = false;
     bd.position.Set(p.x, p.z);
     c->body_ = b2_->CreateBody(&bd);
@@ -76,7 +79,8 @@ void ContactWorld::Step() {
         Transform& t = c->gameObject()->transform();
         if (t.lossyScale() != c->builtScale_) Build(c);
         Vec3 p = t.position();
-        c->body_->SetTransform(b2Vec2(p.x, p.z), 0);
+        if (const b2Vec2& at = c->body_->GetPosition(); at.x != p.x || at.y != p.z)
+            c->body_->SetTransform(b2Vec2(p.x, p.z), 0);
     }
     b2_->Step(1.0f / 60.0f, 1, 1);
     // The contacts found go out from a second buffer (new ones collect in the first again); both

@@ -23,6 +23,9 @@ class Collider : public Behaviour {
     float radius = 0.5f;  // circle, before the object's scale
     Vec2 size{1, 1};      // box width (x) and depth (z), before the object's scale
     Vec2 center{0, 0};    // offset in x and z
+    // A passive collider is only met by colliders that are not passive: two passive ones never make
+    // a contact. For the many things on a field that only wait to be touched (set before enabling).
+    bool passive = false;
 
     ~Collider() override;
 

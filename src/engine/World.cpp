@@ -7,6 +7,7 @@
 
 #include <cxxabi.h>
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 
@@ -242,6 +243,7 @@ void World::Step(float dt) {
     inFrame_ = true;
     time_.Advance(dt);
     input_.BeginFrame();
+    if (platform_.audio) platform_.audio->Update(time_.unscaledDeltaTime);  // one-shots end in time
 
     auto runHooks = [this](Phase phase) {
         for (size_t i = 0; i < hooks_.size(); ++i)

@@ -218,6 +218,15 @@ std::string DatabaseController::SerializeUser() {
     return std::string(writer_.Text());
 }
 
+// The profile file's full path, made again only when the data folder changes.
+const std::string& DatabaseController::UserFilePath() {
+    if (userPathFolder_ != FileHelper::GetDataFolder() || userPath_.empty()) {
+        userPathFolder_ = FileHelper::GetDataFolder();
+        userPath_ = FileHelper::GetPath(kUserFileName);
+    }
+    return userPath_;
+}
+
 bool DatabaseController::SaveUser() {
     if (savingStopped_ || !loaded_) {
         // The toast may not have been ready when the load found the trouble.
@@ -228,7 +237,7 @@ bool DatabaseController::SaveUser() {
         UserDataJson::Write(_user, writer_);
         if (background_) {
             // Serialised here, written by the writer's thread: the frame does not wait on the disk.
-            background_->Submit(FileHelper::GetPath(kUserFileName), std::string(writer_.Text()));
+            background_->SubmitCopy(UserFilePath(), writer_.Text());
             return true;
         }
         return FileHelper::WriteTextToFile(kUserFileName, writer_.Text());

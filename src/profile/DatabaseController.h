@@ -201,6 +201,8 @@ class DatabaseController : public Behaviour {
     Random* random_ = nullptr;
     JsonTextWriter writer_;
     std::unique_ptr<ProfileWriter> background_;
+    const std::string& UserFilePath();
+    std::string userPath_, userPathFolder_;
     bool loaded_ = false;
     bool duplicate_ = false;
     bool savingStopped_ = false;

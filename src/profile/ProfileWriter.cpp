@@ -35,6 +35,37 @@ void ProfileWriter::Submit(std::string path, std::string text) {
     wake_.notify_one();
 }
 
+void ProfileWriter::SubmitCopy(std::string_view path, std::string_view text) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        bool replaced = false;
+        for (Pending& p : pending_)
+            if (p.path == path) {
+                p.text.assign(text);
+                replaced = true;
+            }
+        if (!replaced) {
+            Pending entry;
+            if (!spare_.empty()) {
+                entry = std::move(spare_.back());
+                spare_.pop_back();
+            } else {
+                // The first of two entries in turn (one being written, one waiting), with room to
+                // grow: the buffers settle at once, whatever the writer's timing.
+                Pending second;
+                second.path.reserve(path.size());
+                second.text.reserve(text.size() * 2);
+                spare_.push_back(std::move(second));
+                entry.text.reserve(text.size() * 2);
+            }
+            entry.path.assign(path);
+            entry.text.assign(text);
+            pending_.push_back(std::move(entry));
+        }
+    }
+    wake_.notify_one();
+}
+
 bool ProfileWriter::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
@@ -65,9 +96,10 @@ void ProfileWriter::Run() {
         busy_ = false;
         ++writes_;
         if (!error.empty()) {
-            failures_.push_back({std::move(job.path), std::move(error)});
+            failures_.push_back({job.path, std::move(error)});
             failedSinceFlush_ = true;
         }
+        spare_.push_back(std::move(job));
         if (pending_.empty()) idle_.notify_all();
     }
     idle_.notify_all();

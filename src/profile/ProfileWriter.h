@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,9 @@ class ProfileWriter {
 
     // Hands `text` over for `path`; replaces a text for the same path that is not written yet.
     void Submit(std::string path, std::string text);
+    // The same, copying into buffers the writer keeps from earlier saves: once they have grown to
+    // the file's size, a steady stream of saves allocates nothing on the caller's thread.
+    void SubmitCopy(std::string_view path, std::string_view text);
     // Waits until every text handed over is written; true when every write since the last Flush
     // succeeded.
     bool Flush();
@@ -53,6 +57,7 @@ class ProfileWriter {
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<Pending> pending_;  // one entry per path, latest text
+    std::vector<Pending> spare_;    // written entries, their buffers kept for SubmitCopy
     std::vector<Failure> failures_;
     bool busy_ = false;
     bool stop_ = false;

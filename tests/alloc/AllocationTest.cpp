@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,8 @@
 #include "app/GameBoot.h"
 #include "app/GameSession.h"
 #include "app/Views.h"
+#include "battle/BattleAutopilot.h"
+#include "battle/GamePlayController.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
 #include "test_support/BusyScene.h"
@@ -24,6 +27,7 @@ using namespace zavrik;
 using zavrik::testing::AllocationCount;
 using zavrik::testing::BusyCounts;
 using zavrik::testing::BusyScene;
+using zavrik::testing::ThisThreadAllocationCount;
 
 namespace {
 
@@ -175,4 +179,56 @@ TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
     for (int i = 0; i < kFrames; ++i) frame();
     const uint64_t made = AllocationCount() - start;
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+}
+
+// An autopilot playing run after run as `zavrik --bot` does: once the game has warmed up (its
+// first run has filled the pools and met every screen), the frames of the next run (spawns,
+// kills, coins and meals, level-ups and their prompts, the idle watch, the death and the revive)
+// reuse what they hold. What still allocates is growth to a size never needed before (a pool's
+// copy past its peak, a third dinosaur of a kind on the field at once; the profile's text as its
+// kills list gets longer): a handful of frames in a run, never a frame's routine. Counted on the
+// game's thread: the profile's writer has its own.
+TEST(Allocation, ABotRunPlaysItsSteadyFramesWithoutAllocating) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.bot = true;
+    o.seed = 4;
+    o.dataDir = dir.path;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    std::string error;
+    ASSERT_TRUE(session.Boot(error)) << error;
+    World& world = session.world();
+    auto* bot = world.FindObjectOfType<BattleAutopilot>();
+    auto* gc = world.Find<GamePlayController>();
+    ASSERT_TRUE(bot && gc);
+    bot->keepPlaying = true;
+    constexpr int64_t kMax = 60 * 60 * 20;
+    constexpr int64_t kWarm = 60;  // the second run's first second
+    int64_t frames = 0, played = 0;
+    uint64_t made = 0;
+    int32_t prompts = 0;
+    bool prompted = false;
+    std::vector<std::pair<int64_t, uint64_t>> where;  // frames of the second run that allocated
+    where.reserve(64);
+    while (bot->runsEnded() < 2 && frames < kMax) {
+        const uint64_t before = ThisThreadAllocationCount();
+        world.Step(1.0f / 60);
+        ++frames;
+        const uint64_t allocated = ThisThreadAllocationCount() - before;
+        if (bot->runsEnded() != 1 || !gc->isPlaying || ++played <= kWarm) continue;
+        if (gc->CurrentPrompt() && !prompted) ++prompts;
+        prompted = gc->CurrentPrompt() != nullptr;
+        made += allocated;
+        if (allocated && where.size() < where.capacity()) where.emplace_back(played, allocated);
+    }
+    ASSERT_EQ(bot->runsEnded(), 2);
+    ASSERT_GT(played, 600) << "a run of some length";
+    ASSERT_GT(prompts, 2) << "level-up offers and the game over came up";
+    std::string at;
+    for (auto [f, n] : where) at += " " + std::to_string(f) + ":" + std::to_string(n);
+    EXPECT_LE(where.size(), 4u) << made << " allocations in " << played - kWarm << " frames, at frame:count"
+                                << at;
+    EXPECT_GT(gc->lastResult()->kills, 10);
 }

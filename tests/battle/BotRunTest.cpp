@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "BattleFixture.h"
 #include "battle/DinoEnemy.h"
@@ -64,6 +65,19 @@ uint64_t FrameHash(BattleWorld& bw) {
     }
     for (NimbObjectPoolItem* coin : gc._goldPool->pool)
         if (coin->isUsing) h.Add(coin->gameObject()->transform().position());
+    // Every draw the run made from the world's generator, and the state the frame carries over.
+    std::mt19937_64 draws = bw.world.random().Engine();
+    h.Add(draws());
+    h.Add(bw.world.time().time);
+    h.Add(gc.streakCount);
+    h.Add(gc.streakTimeCur);
+    h.Add(gc.timeSpwanNext);
+    h.Add(gc.afkTime);
+    h.Add(gc.bonusTimeNext);
+    for (DinoEnemy* e : gc.enemies) h.Add(e->gameObject()->transform().localScale());
+    for (NimbObjectPoolItem* meal : gc.expPool->pool)
+        if (meal->isUsing) h.Add(meal->gameObject()->transform().position());
+    h.Add(gc.CurrentPrompt() ? int(gc.CurrentPrompt()->kind) : -1);
     return h.h;
 }
 
@@ -106,10 +120,28 @@ TEST(BotRun, TheSameSeedPlaysTheSameRunFrameForFrame) {
         EXPECT_TRUE(run.bot->finished());
         return hashes;
     };
-    std::vector<uint64_t> a = play(5), b = play(5), c = play(6);
+    // The second run of a seed comes after runs of other seeds in the same process.
+    std::vector<uint64_t> a = play(5), c = play(6), b = play(5);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "the runs part at frame " << i;
     EXPECT_NE(a, c) << "another seed plays another run";
+}
+
+// Two worlds stepped in turn in one process play the same run: nothing of a run lives outside its
+// world (the current world is the one made last, so a run reaching for it plays the other's).
+TEST(BotRun, TwoWorldsSteppedInTurnPlayTheSameRun) {
+    BotRun first(5), second(5);
+    int64_t frame = 0;
+    while (!first.bot->finished() && frame < kMaxFrames) {
+        first.bw->Step();
+        second.bw->Step();
+        ++frame;
+        ASSERT_EQ(FrameHash(*first.bw), FrameHash(*second.bw)) << "the worlds part at frame " << frame;
+    }
+    EXPECT_TRUE(first.bot->finished());
+    EXPECT_TRUE(second.bot->finished());
+    ASSERT_TRUE(first.bw->gc->lastResult() && second.bw->gc->lastResult());
+    EXPECT_EQ(first.bw->gc->lastResult()->kills, second.bw->gc->lastResult()->kills);
 }
 
 }  // namespace

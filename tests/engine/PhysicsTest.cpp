@@ -105,3 +105,40 @@ TEST_F(PhysicsTest, HooksMaySwitchCollidersOffWhileContactsAreTold) {
         for (GameObject* c : coins) c->SetActive(true);
     }
 }
+
+// Passive colliders (the things on a field that only wait to be touched) never meet each other,
+// but meet every other collider, whichever of the two moves.
+TEST_F(PhysicsTest, PassiveCollidersMeetOnlyTheOthers) {
+    auto passive = [&](const char* name, Vec3 pos) {
+        GameObject* g = world.CreateObject(name);
+        g->SetActive(false);
+        g->tag = "Coin";
+        g->transform().SetPosition(pos);
+        auto* c = g->AddComponent<Collider>();
+        c->radius = 0.5f;
+        c->passive = true;
+        g->AddComponent<Recorder>()->hits = &hits;
+        g->SetActive(true);
+        return g;
+    };
+    GameObject* a = passive("a", {0, 0, 0});
+    GameObject* b = passive("b", {5, 0, 0});
+    world.Step(1.0f / 60);
+    b->transform().SetPosition({0.5f, 0, 0});
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(hits.empty()) << "two passive colliders overlap unseen";
+
+    GameObject* me = Make("me", "Player", {0, 0, 5}, 0.5f);
+    world.Step(1.0f / 60);
+    me->transform().SetPosition({-0.3f, 0, 0.2f});  // the active one moves onto both
+    world.Step(1.0f / 60);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (std::vector<std::string>{"a<-Player", "b<-Player", "me<-Coin", "me<-Coin"}));
+    hits.clear();
+    me->transform().SetPosition({-5, 0, 0});
+    world.Step(1.0f / 60);
+    a->transform().SetPosition({-5.2f, 0, 0});  // and a passive one moves onto it
+    world.Step(1.0f / 60);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (std::vector<std::string>{"a<-Player", "me<-Coin"}));
+}

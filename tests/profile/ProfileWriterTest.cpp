@@ -45,17 +45,33 @@ struct GatedDisk {
 
 }  // namespace
 
+// Both ways of handing a text over: moved in, or copied into the writer's recycled buffers (whose
+// old, longer contents must not show through a shorter text).
 TEST(ProfileWriter, SavesHandedOverDuringAWriteCoalesceIntoTheLatest) {
-    GatedDisk disk;
-    ProfileWriter writer(disk.Fn());
-    writer.Submit("/p/user.dino", "gold 1");
-    while (disk.started == 0) std::this_thread::yield();  // the first write is in flight
-    for (int gold = 2; gold <= 200; ++gold) writer.Submit("/p/user.dino", "gold " + std::to_string(gold));
-    disk.Open();
-    EXPECT_TRUE(writer.Flush());
-    EXPECT_EQ(disk.written, (std::vector<std::string>{"gold 1", "gold 200"}))
-        << "one write in flight, then only the latest snapshot";
-    EXPECT_EQ(writer.WritesDone(), 2u);
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        GatedDisk disk;
+        ProfileWriter writer(disk.Fn());
+        auto submit = [&](const std::string& text) {
+            if (copy)
+                writer.SubmitCopy("/p/user.dino", text);
+            else
+                writer.Submit("/p/user.dino", text);
+        };
+        submit("gold 1");
+        while (disk.started == 0) std::this_thread::yield();  // the first write is in flight
+        for (int gold = 2; gold <= 200; ++gold) submit("gold " + std::to_string(gold));
+        disk.Open();
+        EXPECT_TRUE(writer.Flush());
+        EXPECT_EQ(disk.written, (std::vector<std::string>{"gold 1", "gold 200"}))
+            << "one write in flight, then only the latest snapshot";
+        EXPECT_EQ(writer.WritesDone(), 2u);
+        for (const char* text : {"g", "gold 3000", "go"}) {
+            submit(text);
+            EXPECT_TRUE(writer.Flush());
+            EXPECT_EQ(disk.written.back(), text);
+        }
+    }
 }
 
 TEST(ProfileWriter, FailuresComeBackToTheCallerAndPendingTextIsWrittenAtTheEnd) {

@@ -17,19 +17,26 @@
 namespace zavrik::testing {
 
 inline std::atomic<uint64_t> g_newCalls{0};
+inline thread_local uint64_t t_newCalls = 0;
 
 // Operator new calls so far in this process.
 inline uint64_t AllocationCount() {
     return g_newCalls.load(std::memory_order_relaxed);
 }
+// Operator new calls so far on the calling thread (a frame's own, without a background writer's).
+inline uint64_t ThisThreadAllocationCount() {
+    return t_newCalls;
+}
 
 namespace detail {
 inline void* CountedAlloc(std::size_t n) {
     g_newCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_newCalls;
     return std::malloc(n ? n : 1);
 }
 inline void* CountedAlignedAlloc(std::size_t n, std::align_val_t al) {
     g_newCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_newCalls;
     std::size_t a = static_cast<std::size_t>(al);
     if (a < sizeof(void*)) a = sizeof(void*);
     return std::aligned_alloc(a, (n + a - 1) / a * a);  // the size must be a multiple of the alignment

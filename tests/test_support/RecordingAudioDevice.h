@@ -93,10 +93,8 @@ class RecordingAudioDevice : public IAudioDevice {
         }
     }
     // Steps playback with each frame of `world` (real time), before its behaviours update.
-    void Attach(World& world) {
-        world.platform().audio = this;
-        world.AddHook(World::Phase::PreUpdate, [this, &world] { Update(world.time().unscaledDeltaTime); });
-    }
+    // The world advances its audio device's playback at the start of every frame.
+    void Attach(World& world) { world.platform().audio = this; }
 
     const std::vector<Event>& Events() const { return shared_->events; }
     void ClearEvents() { shared_->events.clear(); }
