@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <cxxabi.h>
 
@@ -20,6 +21,16 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 
+// The world whose frame or teardown is running, if any: it is current while it runs, so two worlds
+// stepped in turn each reach their own services.
+World* g_running = nullptr;
+
+struct RunningScope {
+    World* saved;
+    explicit RunningScope(World* w) : saved(std::exchange(g_running, w)) {}
+    ~RunningScope() { g_running = saved; }
+};
+
 // The behaviours of `g` and its subtree, each object's children (in order) before the object.
 void CollectChildrenFirst(GameObject* g, std::vector<Ref<Behaviour>>& out) {
     for (auto& c : g->children()) CollectChildrenFirst(c.get(), out);
@@ -32,6 +43,7 @@ World::World(uint64_t seed) : random_(seed), routines_(*this) {
 }
 
 World::~World() {
+    RunningScope running(this);
     tearingDown_ = true;
     // Tear the scene down with the usual hooks: disable and destroy every root, last made first.
     while (!roots_.empty()) {
@@ -73,6 +85,7 @@ ContactWorld& World::contacts() {
 }
 
 World& World::Current() {
+    if (g_running) return *g_running;
     if (LiveWorlds().empty()) {
         std::fprintf(stderr, "No world is current; create a zavrik::World first (one per test or scene).\n");
         std::abort();
@@ -81,6 +94,7 @@ World& World::Current() {
 }
 
 World* World::CurrentOrNull() {
+    if (g_running) return g_running;
     return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
@@ -239,6 +253,7 @@ void World::CompactBehaviours() {
 }
 
 void World::Step(float dt) {
+    RunningScope running(this);
     assert(!inFrame_ && "World::Step called from inside a frame");
     inFrame_ = true;
     time_.Advance(dt);
@@ -290,11 +305,13 @@ void World::Step(float dt) {
 }
 
 void World::SendApplicationPause(bool paused) {
+    RunningScope running(this);
     for (size_t i = 0; i < behaviours_.size(); ++i)
         if (Behaviour* b = behaviours_[i]; b && b->awoken_) b->OnApplicationPause(paused);
 }
 
 void World::SendApplicationQuit() {
+    RunningScope running(this);
     for (size_t i = 0; i < behaviours_.size(); ++i)
         if (Behaviour* b = behaviours_[i]; b && b->awoken_) b->OnApplicationQuit();
 }

@@ -21,8 +21,9 @@
 // (Add/Emplace; destroyed after the scene, last added first) or a behaviour that registers itself while
 // it lives (Provide/Withdraw).
 //
-// The live world made last is current (World::Current()): the spec's `Instance` accessors and static
-// facades reach their world through it. Worlds may be destroyed in any order.
+// The current world (World::Current()) is the one whose frame (Step) or teardown is running, else the
+// live world made last: the spec's `Instance` accessors and static facades reach their world through
+// it, so two worlds stepped in turn each reach their own. Worlds may be destroyed in any order.
 
 #include <cstdint>
 #include <functional>

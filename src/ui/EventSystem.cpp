@@ -26,6 +26,10 @@ void EventSystem::Awake() {
         return;
     }
     world().Provide<EventSystem>(this);
+    // Room for a busy frame (several fingers, stacked canvases), so input never allocates in a frame.
+    eventsScratch_.reserve(16);
+    rootsScratch_.reserve(16);
+    hitsScratch_.reserve(64);
 }
 
 void EventSystem::OnEnable() {
@@ -52,7 +56,9 @@ void EventSystem::Unregister(GraphicRaycaster* r) {
 }
 
 GameObject* EventSystem::RaycastTop(Vec2 p) {
-    std::vector<Canvas*> roots;
+    // Scratch lists kept between calls: a pointer moving every frame raycasts without allocating.
+    std::vector<Canvas*>& roots = rootsScratch_;
+    roots.clear();
     for (auto& r : raycasters_) {
         GraphicRaycaster* rc = r.Get();
         if (!rc || !rc->isActiveAndEnabled()) continue;
@@ -61,7 +67,8 @@ GameObject* EventSystem::RaycastTop(Vec2 p) {
         c = c->rootCanvas();
         if (std::find(roots.begin(), roots.end(), c) == roots.end()) roots.push_back(c);
     }
-    std::vector<Canvas::Hit> hits;
+    std::vector<Canvas::Hit>& hits = hitsScratch_;
+    hits.clear();
     for (Canvas* c : roots) c->Raycast(p, hits);
     if (hits.empty()) return nullptr;
     auto top = std::max_element(hits.begin(), hits.end());
@@ -69,8 +76,9 @@ GameObject* EventSystem::RaycastTop(Vec2 p) {
 }
 
 void EventSystem::Process() {
-    // Copy: handlers may push more input (it is queued for the next frame anyway).
-    const auto events = world().input().FrameEvents();
+    // A copy into a kept buffer: handlers may push more input (it is queued for the next frame).
+    std::vector<PointerEvent>& events = eventsScratch_;
+    events.assign(world().input().FrameEvents().begin(), world().input().FrameEvents().end());
     for (const PointerEvent& e : events) {
         PointerState& s = pointers_[e.id];
         s.data.pointerId = e.id;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "ui/Canvas.h"
 #include "ui/PointerEvents.h"
 
 namespace zavrik {
@@ -74,6 +76,9 @@ class EventSystem : public Behaviour {
 
     std::vector<Ref<GraphicRaycaster>> raycasters_;
     std::map<int, PointerState> pointers_;
+    std::vector<PointerEvent> eventsScratch_;
+    std::vector<Canvas*> rootsScratch_;
+    std::vector<Canvas::Hit> hitsScratch_;
     Ref<GameObject> fallback_;
     Ref<GameObject> lastPressHit_, lastClicked_;
     int hook_ = 0;

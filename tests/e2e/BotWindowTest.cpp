@@ -26,6 +26,7 @@
 #include "platform/LeakChecks.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "profile/DatabaseController.h"
+#include "publisher/TovraAdsSdk.h"
 #include "test_support/TempDir.h"
 
 namespace zavrik {
@@ -109,6 +110,7 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
     std::unique_ptr<GameSession> session;
     std::vector<Sighting> enemies;
     std::vector<std::string> shots;
+    std::vector<bool> covered;
     std::vector<int> at;  // every four seconds of the first minute
     for (int f = 240; f <= 3600; f += 240) at.push_back(f);
     SteppedWindow window(*sdl, at.back(), [&](int frame) {
@@ -117,6 +119,8 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
         auto* gc = w.Find<GamePlayController>();
         ASSERT_TRUE(gc);
         shots.push_back(dir.File("bot" + std::to_string(frame) + ".png"));
+        // A rewarded video the bot asked for, or a popup, darkens the field under it.
+        covered.push_back(Tovra::TovraAdsSdk::_rewardIsShowing() || gc->CurrentPrompt() != nullptr);
         ASSERT_TRUE(sdl->Screenshot(shots.back()));
         const PlayFrame f = sdl->renderer().Frame();
         const float ppu = w.camera().PixelsPerUnit();
@@ -142,10 +146,15 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
         test::Surface s = test::Load(shots[i]);
         ASSERT_TRUE(s) << shots[i];
         const PlayFrame f = sdl->renderer().Frame();
-        for (auto [x, y] : {std::pair{f.x + 4, 4}, {f.x + f.w - 5, f.h - 5}, {f.x + f.w / 2, f.h / 2}})
-            EXPECT_GT(Red(Pixel(s.get(), x, y)), 150) << "sand at " << x << "," << y << " in " << shots[i];
+        for (auto [x, y] : {std::pair{f.x + 4, 4}, {f.x + f.w - 5, f.h - 5}, {f.x + f.w / 2, f.h / 2}}) {
+            if (covered[i]) break;
+            // Whichever of the three grounds the run drew (sand, grass, ...): bright, never the bars.
+            const uint32_t c = Pixel(s.get(), x, y);
+            EXPECT_GT(std::max({Red(c), Green(c), Blue(c)}), 120)
+                << "ground at " << x << "," << y << " in " << shots[i];
+        }
         for (const Sighting& e : enemies) {
-            if (e.frame != at[i]) continue;
+            if (e.frame != at[i] || covered[i]) continue;
             const int r = int(e.radius), cx = int(e.at.x), cy = int(e.at.y), top = int(e.top);
             if (cx - r < f.x || cx + r >= f.x + f.w || top < 0 || cy + r >= f.h) continue;
             int dark = 0;

@@ -82,6 +82,28 @@ TEST(WorldServices, EachWorldHasItsOwnServicesAndWorldsMayDieInAnyOrder) {
     EXPECT_EQ(journal.lines, std::vector<std::string>{"a"});
 }
 
+// While a world steps, tears down or hears an application event, it is the current one, even when
+// another world was made after it: the static facades of its behaviours reach their own world.
+TEST(WorldServices, TheWorldThatRunsIsCurrent) {
+    struct Probe : Behaviour {
+        std::vector<World*>* seen = nullptr;
+        void Update() override { seen->push_back(&World::Current()); }
+        void OnApplicationPause(bool) override { seen->push_back(&World::Current()); }
+        void OnDestroy() override { seen->push_back(World::CurrentOrNull()); }
+    };
+    std::vector<World*> seen;
+    auto first = std::make_unique<World>(1);
+    World second(2);
+    first->CreateObject("probe")->AddComponent<Probe>()->seen = &seen;
+    first->Step(0.01f);
+    first->Step(0.01f);
+    first->SendApplicationPause(true);
+    EXPECT_EQ(&World::Current(), &second) << "outside its frame the world made last is current";
+    World* firstRaw = first.get();
+    first.reset();
+    EXPECT_EQ(seen, (std::vector<World*>{firstRaw, firstRaw, firstRaw, firstRaw}));
+}
+
 TEST(WorldServicesDeathTest, AServiceWithoutADefaultMustBeAdded) {
     EXPECT_DEATH(
         {
