@@ -44,8 +44,10 @@ endfunction()
 
 # zavrik_test(NAME DIR <folder under tests> DEPS targets...)
 # One GoogleTest executable per test folder; every .cpp in it is part of it.
+# LOCK names a resource the suite's tests hold one at a time (the window tests share one display
+# server and one GL driver: run concurrently under a loaded machine they starve each other).
 function(zavrik_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LOCK" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp")
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE zavrik_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -55,7 +57,12 @@ function(zavrik_test name)
     ZAVRIK_GEN_ASSET_DIR="${ZAVRIK_GEN_ASSET_DIR}"
     ZAVRIK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     ZAVRIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZAVRIK_TEST=1")
+  if(ARG_LOCK)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZAVRIK_TEST=1"
+                         RESOURCE_LOCK ${ARG_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZAVRIK_TEST=1")
+  endif()
 endfunction()
 
 # zavrik_bench(NAME SOURCES... DEPS targets...)

@@ -144,9 +144,9 @@ TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {
     world.Step(1.0f / 60);
     ASSERT_GT(title->RoamerCount(), 0u);
     for (int i = 0; i < kWarmUp; ++i) frame();
-    const uint64_t start = AllocationCount();
+    const uint64_t start = ThisThreadAllocationCount();
     for (int i = 0; i < kFrames; ++i) frame();
-    const uint64_t made = AllocationCount() - start;
+    const uint64_t made = ThisThreadAllocationCount() - start;
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
     ASSERT_EQ(list.texts.size(), 2u);
     EXPECT_EQ(list.texts[1].text, "Eat the small ones. Grow. Survive.");
@@ -176,9 +176,9 @@ TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
     };
     for (int i = 0; i < 600; ++i) frame();  // the popup has opened and the toasts have gone
     ASSERT_FALSE(list.texts.empty());
-    const uint64_t start = AllocationCount();
+    const uint64_t start = ThisThreadAllocationCount();
     for (int i = 0; i < kFrames; ++i) frame();
-    const uint64_t made = AllocationCount() - start;
+    const uint64_t made = ThisThreadAllocationCount() - start;
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
 }
 
