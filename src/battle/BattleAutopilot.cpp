@@ -16,6 +16,14 @@ namespace zavrik {
 void BattleAutopilot::Update() {
     GamePlayController* gc = world().Find<GamePlayController>();
     if (!gc || !gc->Ready() || finished_) return;
+    // An advertisement on screen is watched to its end, then closed.
+    if (NimbLayerController* lc = NimbLayerController::Instance(); lc && lc->GetLayer("LAdsSimulated")) {
+        Release();
+        adWait_ += time().unscaledDeltaTime;
+        if (adWait_ >= answerDelay && Press("LAdsSimulated", "btClose")) adWait_ = 0;
+        return;
+    }
+    adWait_ = 0;
     if (gc->CurrentPrompt()) {
         Release();
         AnswerPrompts(*gc);

@@ -50,6 +50,7 @@ class BattleAutopilot : public Behaviour {
     int32_t presses_ = 0;
     float sincePress_ = 0;
     float titleWait_ = 0;
+    float adWait_ = 0;
 
     Random random_;
     bool down_ = false;

@@ -2,7 +2,6 @@
 #include "ScreensFixture.h"
 #include "battle/GameConfig.h"
 #include "battle/Pickups.h"
-#include "screens/ScreenActions.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LGameOver.h"
@@ -10,6 +9,7 @@
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
 #include "screens/LTitleStart.h"
+#include "screens/ScreenActions.h"
 #include "screens/UILGamePlayBonusItem.h"
 
 using namespace zavrik;
@@ -300,6 +300,33 @@ TEST_F(ScreensTest, TheLevelStartOfferStartsAtTheWonLevelForAnAdvertisement) {
         EXPECT_EQ(gc.level, watch ? 9 : bw.db->_user.stage * gc.data().levelBoss + 1);
     }
     EXPECT_EQ(Events("ad_levelstart"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The autopilot plays a whole run through the screens' buttons: revives once for a video, declines,
+// collects the reward, and is back on the title.
+TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
+    auto* bot = world.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(3);
+    bot->maxRevives = 1;
+    bot->jumpChance = 0.5f;
+    const double gold0 = bw.db->_user.gold;
+    int frames = 0;
+    while (!bot->finished() && frames < 60 * 60 * 20) {
+        world.Step(BattleWorld::kDt);
+        ++frames;
+    }
+    const RunPrompt* p = gc.CurrentPrompt();
+    ASSERT_TRUE(bot->finished()) << "stuck at " << (p ? p->layer : std::string("no prompt")) << ", playing "
+                                 << gc.isPlaying;
+    Settle();
+    ASSERT_TRUE(gc.lastResult());
+    EXPECT_EQ(gc.lastResult()->revives, 1);
+    EXPECT_EQ(Events("ad_revive"), 1);
+    EXPECT_NE(Open<LTitleStart>(), nullptr);  // reached only through the reward's collect button
+    EXPECT_GT(bw.db->_user.gold, gold0);
 }
 
 }  // namespace
