@@ -86,9 +86,13 @@ std::string BonusSprite(BonusType type) {
 std::string AvatarSpriteForLevel(int32_t level) {
     const GamePlayData* data = Tuning();
     if (!data || data->enemyIDs.empty()) return "avatar/1";
-    int32_t id = data->GetEnemyIdByLevel(level);
-    bool golden = data->GetEnemyLoopNumber(level) > 0;
-    return "avatar/" + std::to_string(id) + (golden ? "_gold" : "");
+    return AvatarSprite(data->GetEnemyIdByLevel(level));
+}
+
+std::string AvatarSprite(int32_t characterId) {
+    const int32_t species = characterId % 1000, form = characterId / 1000;
+    const bool golden = form >= 2 && (form - 2) % 3 == 0;  // forms 2, 5, 8, ... wear the golden look
+    return "avatar/" + std::to_string(species) + (golden ? "_gold" : "");
 }
 
 }  // namespace zavrik::screens

@@ -40,9 +40,11 @@ const GamePlayData* Tuning();
 std::string BonusName(BonusType type);
 // The sprite of a bonus kind ("bonus/heart").
 std::string BonusSprite(BonusType type);
-// The head icon of the enemy species of a run level ("avatar/<species>", golden forms past the
-// first round of species "avatar/<species>_gold").
+// The head icon of the enemy species of a run level ("avatar/<species>").
 std::string AvatarSpriteForLevel(int32_t level);
+// The head icon of a character (form x 1000 + species): "avatar/<species>", golden forms (2, 5, 8,
+// ...) "avatar/<species>_gold".
+std::string AvatarSprite(int32_t characterId);
 
 }  // namespace screens
 }  // namespace zavrik

@@ -1,4 +1,6 @@
 // The run's screens opened by the run controller in a real run, answered through their buttons.
+#include <filesystem>
+
 #include "ScreensFixture.h"
 #include "battle/GameConfig.h"
 #include "battle/Pickups.h"
@@ -327,6 +329,26 @@ TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
     EXPECT_EQ(Events("ad_revive"), 1);
     EXPECT_NE(Open<LTitleStart>(), nullptr);  // reached only through the reward's collect button
     EXPECT_GT(bw.db->_user.gold, gold0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Avatars, EverySpeciesOfTheRunHasAHeadIconAndAGoldenOne) {
+    World world(1);
+    const GamePlayData data = GamePlayData::LoadShipped(world.resources());
+    ASSERT_FALSE(data.enemyIDs.empty());
+    for (int32_t id : data.enemyIDs)
+        for (const std::string& sprite : {screens::AvatarSprite(id), screens::AvatarSprite(2000 + id)})
+            EXPECT_TRUE(std::filesystem::exists(std::string(ZAVRIK_ASSET_DIR) + "/art/" + sprite + ".svg"))
+                << sprite;
+    const std::pair<int32_t, std::string> table[] = {{3, "avatar/3"},
+                                                     {1003, "avatar/3"},
+                                                     {2003, "avatar/3_gold"},
+                                                     {3003, "avatar/3"},
+                                                     {5012, "avatar/12_gold"}};
+    for (auto& [id, sprite] : table) EXPECT_EQ(screens::AvatarSprite(id), sprite) << id;
 }
 
 }  // namespace
