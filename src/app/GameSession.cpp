@@ -18,6 +18,8 @@
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "publisher/TovraAdsSdk.h"
+#include "screens/RunScreensDirector.h"
+#include "screens/RunScreensSetup.h"
 #include "services/Extensions.h"
 #include "services/FileHelper.h"
 #include "ui/UiSprites.h"
@@ -98,10 +100,12 @@ bool GameSession::Boot(std::string& error) {
     w.Get<UiSprites>().UseAtlas(content.atlas.get());
 
     NimbLayerController::Create();
+    RunScreensDirector& runScreens = InstallRunScreens(w);
     if (options_.bot) {
         if (!StartBattleScene(w, content, error)) return false;
         auto* bot = w.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(options_.seed);
-        bot->keepPlaying = !options_.headless;  // in a window it plays on until the window closes
+        bot->keepPlaying = !options_.headless;            // in a window it plays on until the window closes
+        if (!options_.headless) bot->answerDelay = 1.5f;  // long enough to see each screen
         return true;
     }
     GameObject* view = w.CreateObject(options_.gallery ? "Gallery" : "Title");
@@ -110,6 +114,11 @@ bool GameSession::Boot(std::string& error) {
         shown = view->AddComponent<GalleryView>(content);
     else
         shown = view->AddComponent<TitleView>(content);
+    // The title's start screen leads into the battle.
+    if (auto* title = dynamic_cast<TitleView*>(shown); title && !options_.layerDemo && !options_.adsDemo) {
+        runScreens.startBattle = [title](std::string& e) { return title->StartBattle(e); };
+        NimbLayerController::Instance()->ShowLayer("LTitleStart");
+    }
     if (options_.layerDemo) StartLayerDemo();
     if (options_.adsDemo) StartAdsDemo(shown);
     return true;

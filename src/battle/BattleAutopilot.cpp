@@ -9,6 +9,7 @@
 #include "battle/GamePlayController.h"
 #include "battle/MeteoFrenzyController.h"
 #include "battle/MeteoItem.h"
+#include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "framework/NimbLayerController.h"
 #include "publisher/LAdsSimulated.h"
@@ -27,10 +28,16 @@ void BattleAutopilot::Update() {
         return;
     }
     waited_ = 0;
+    screenPrompt_ = nullptr;
     if (!started_) {
         started_ = true;
         gc->PrepareGame(false);
         return;
+    }
+    // Back on the title after a run: the next one starts from its button.
+    if (!gc->isPlaying && keepPlaying) {
+        titleWait_ += time().unscaledDeltaTime;
+        if (titleWait_ >= answerDelay && Press("LTitleStart", "btPlay")) titleWait_ = 0;
     }
     if (gc->isPlaying)
         Steer(*gc);
@@ -41,8 +48,9 @@ void BattleAutopilot::Update() {
 void BattleAutopilot::AnswerPrompts(GamePlayController& gc) {
     waited_ += time().unscaledDeltaTime;
     if (waited_ < answerDelay) return;
-    waited_ = 0;
     const RunPrompt& p = *gc.CurrentPrompt();
+    if (AnswerOnScreen(gc, p)) return;
+    waited_ = 0;
     switch (p.kind) {
         case PromptKind::Breakthrough:
             gc.AnswerPrompt(random_.Value() < jumpChance);
@@ -62,6 +70,60 @@ void BattleAutopilot::AnswerPrompts(GamePlayController& gc) {
             gc.AnswerPrompt(true);
             break;
     }
+}
+
+bool BattleAutopilot::Press(const std::string& layer, const std::string& button) {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    NimbLayer* screen = lc ? lc->GetLayer(layer) : nullptr;
+    GameObject* target = screen ? screen->gameObject()->FindDeep(button) : nullptr;
+    if (!target || !target->activeInHierarchy()) return false;
+    auto* rt = target->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Vec2 at = rt->ScreenCenter();
+    world().input().Push({PointerEvent::Type::Down, 0, at});
+    world().input().Push({PointerEvent::Type::Up, 0, at});
+    return true;
+}
+
+bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p) {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    if (!lc || !lc->GetLayer(p.layer)) return false;
+    constexpr float kRetrySeconds = 15;  // longer than a rewarded video
+    if (screenPrompt_ != &p || screenKind_ != p.kind) {
+        screenPrompt_ = &p;
+        screenKind_ = p.kind;
+        presses_ = 0;
+        sincePress_ = 0;
+        switch (p.kind) {
+            case PromptKind::Breakthrough:
+                decline_ = "btClose";
+                accept_ = random_.Value() < jumpChance ? "btOk" : decline_;
+                break;
+            case PromptKind::GameOver:
+                decline_ = p.reviveCount < gc.remote().reviveMax ? "btNoThank" : "btReplay";
+                accept_ = p.reviveCount < maxRevives ? "btRevive" : decline_;
+                break;
+            case PromptKind::GoodJob:
+                accept_ = decline_ = "btClose";
+                break;
+            default:
+                accept_ = decline_ = "btClose";
+                break;
+        }
+    }
+    sincePress_ += time().unscaledDeltaTime;
+    if (presses_ > 0 && sincePress_ < kRetrySeconds) return true;
+    const std::string& button = presses_ == 0 ? accept_ : decline_;
+    if (Press(p.layer, button)) {
+        ++presses_;
+        sincePress_ = 0;
+        waited_ = 0;
+        if (p.kind == PromptKind::GoodJob && presses_ == 1) {
+            ++runsEnded_;
+            if (!keepPlaying) finished_ = true;
+        }
+    }
+    return true;
 }
 
 void BattleAutopilot::Release() {

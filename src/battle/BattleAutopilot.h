@@ -6,7 +6,9 @@
 // times, and ends (or, with `keepPlaying`, starts the next run).
 
 #include <cstdint>
+#include <string>
 
+#include "battle/RunScreens.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 
@@ -47,6 +49,17 @@ class BattleAutopilot : public Behaviour {
     // one shows.
     bool WatchAd();
     Vec3 Hazards(GamePlayController& gc, Vec3 p) const;
+
+    // The run screens: a prompt shown in a layer is answered through its buttons, pressed where a
+    // finger would; a press that changes nothing (no advertisement) is followed by the decline.
+    bool AnswerOnScreen(GamePlayController& gc, const RunPrompt& p);
+    bool Press(const std::string& layer, const std::string& button);
+    const RunPrompt* screenPrompt_ = nullptr;
+    PromptKind screenKind_ = PromptKind::LuckySpin;
+    std::string accept_, decline_;
+    int32_t presses_ = 0;
+    float sincePress_ = 0;
+    float titleWait_ = 0;
 
     Random random_;
     bool down_ = false;

@@ -14,11 +14,13 @@ void DinoEnemy::Init(int32_t lv, int32_t sk, Vec3 posStart, Vec3 end, int32_t le
     posEnd = end;
     speedRate = rate;
     gameObject()->transform().SetPosition(posStart);
-    label = "Lv." + std::to_string(level);
+    // Built in place: a pooled enemy keeps its label's memory from one life to the next.
+    label.reserve(48);
+    label.assign("Lv.").append(std::to_string(level));
     if (levelMe > 10 && speedRate != 1 && world().random().Range(0, 100) < level / 2 + 50)
         if (auto* db = world().Find<DatabaseController>())
             if (RankItem* fake = db->GetFakePlayerRandom(false, levelMe < level, world().random()))
-                label = fake->name + " [Lv." + std::to_string(level) + "]";
+                label.assign(fake->name).append(" [Lv.").append(std::to_string(level)).append("]");
     labelColor = colors[levelMe < level ? 1 : 0];
     showLabel = true;
     gameObject()->SetActive(true);

@@ -150,8 +150,27 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
 // ---- prompts ----
 
 void GamePlayController::OpenPrompt(RunPrompt prompt) {
-    ShowLayerIfAny(prompt.layer);
+    std::string layer = prompt.layer;
     prompts_.push_back(std::move(prompt));
+    ShowLayerIfAny(layer);
+}
+
+const RunPrompt* GamePlayController::PromptFor(const std::string& layer) const {
+    for (const RunPrompt& p : prompts_)
+        if (p.layer == layer) return &p;
+    return nullptr;
+}
+
+bool GamePlayController::AnswerPrompt(const std::string& layer, bool yes) {
+    auto it =
+        std::find_if(prompts_.begin(), prompts_.end(), [&](const RunPrompt& p) { return p.layer == layer; });
+    if (it == prompts_.end()) return false;
+    RunPrompt p = std::move(*it);
+    prompts_.erase(it);
+    if (NimbLayerController* lc = NimbLayerController::Instance())
+        if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
+    if (p.answer) p.answer(yes);
+    return true;
 }
 
 bool GamePlayController::AnswerPrompt(bool yes) {

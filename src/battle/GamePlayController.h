@@ -178,6 +178,10 @@ class GamePlayController : public Behaviour {
     const RunPrompt* CurrentPrompt() const { return prompts_.empty() ? nullptr : &prompts_.front(); }
     // Answers the oldest open prompt; false when none is open.
     bool AnswerPrompt(bool yes);
+    // Run screens: the oldest open prompt shown in `layer` (null when none), and its answer (the
+    // layer is hidden first). A screen's ShowLayer already finds its prompt open.
+    const RunPrompt* PromptFor(const std::string& layer) const;
+    bool AnswerPrompt(const std::string& layer, bool yes);
 
     // ---- hooks: bonuses, frenzies, the boss (their controllers plug in here) ----
     void FrenzyInit();

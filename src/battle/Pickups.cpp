@@ -65,24 +65,31 @@ void ExpItem::MoveParabolGlobal(Vec3 vFrom, Vec3 vTo, Vec3 eulerTarget, float du
     isMoving = true;
     g->transform().SetPosition(vFrom);
     g->SetActive(true);
-    float height = std::fabs(g->transform().position().y - vTo.y) * 0.5f + 0.8f + h;
-    Vec3 start = g->transform().localPosition();
-    Vec3 startScale = g->transform().localScale();
-    Vec3 startEuler = g->transform().localEulerAngles();
-    Vec3 endLocal = g->parent() ? g->parent()->transform().InverseTransformPoint(vTo) : vTo;
+    flight_.height = std::fabs(g->transform().position().y - vTo.y) * 0.5f + 0.8f + h;
+    flight_.start = g->transform().localPosition();
+    flight_.startScale = g->transform().localScale();
+    flight_.startEuler = g->transform().localEulerAngles();
+    flight_.endEuler = eulerTarget;
+    flight_.end = g->parent() ? g->parent()->transform().InverseTransformPoint(vTo) : vTo;
+    onArrive_ = std::move(callback);
     world()
         .tweens()
         .Value(g, 0, 1, duration)
         .SetEase(moveType)
-        .SetOnUpdate([g, start, endLocal, height, startScale, startEuler, eulerTarget](float v) {
+        .SetOnUpdate([this](float v) {
             float c = Clamp01(v);
-            g->transform().SetLocalPosition(Parabola(start, endLocal, height, v));
-            g->transform().SetLocalScale(Vec3::Lerp(startScale, Vec3::One(), c));
-            g->transform().SetLocalEulerAngles(Vec3::Lerp(startEuler, eulerTarget, c));
+            Transform& t = gameObject()->transform();
+            t.SetLocalPosition(Parabola(flight_.start, flight_.end, flight_.height, v));
+            t.SetLocalScale(Vec3::Lerp(flight_.startScale, Vec3::One(), c));
+            t.SetLocalEulerAngles(Vec3::Lerp(flight_.startEuler, flight_.endEuler, c));
         })
-        .SetOnComplete([this, callback] {
+        .SetOnComplete([this] {
             isMoving = false;
-            if (callback) callback();
+            if (onArrive_) {
+                auto arrive = std::move(onArrive_);
+                onArrive_ = nullptr;
+                arrive();
+            }
         });
 }
 

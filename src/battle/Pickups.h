@@ -67,6 +67,14 @@ class ExpItem : public FieldSprite {
 
   protected:
     void OnDisable() override;
+
+  private:
+    // The flight under way, kept here so the tween's callbacks capture only `this` (no allocation).
+    struct Flight {
+        Vec3 start, end, startScale, startEuler, endEuler;
+        float height = 0;
+    } flight_;
+    std::function<void()> onArrive_;
 };
 
 // A death or coin effect: shows for `timeHide` seconds, then goes back to its pool.

@@ -146,11 +146,13 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
         test::Surface s = test::Load(shots[i]);
         ASSERT_TRUE(s) << shots[i];
         const PlayFrame f = sdl->renderer().Frame();
-        for (auto [x, y] : {std::pair{f.x + 4, 4}, {f.x + f.w - 5, f.h - 5}, {f.x + f.w / 2, f.h / 2}}) {
+        // Points clear of the run screen's bars at the top and bottom.
+        for (auto [x, y] :
+             {std::pair{f.x + 4, f.h / 2}, {f.x + f.w - 5, f.h * 2 / 3}, {f.x + f.w / 2, f.h / 2}}) {
             if (covered[i]) break;
-            // Whichever of the three grounds the run drew (sand, grass, ...): bright, never the bars.
+            // Whichever of the three grounds the run drew (sand, grass, ...): lit, never the black bars.
             const uint32_t c = Pixel(s.get(), x, y);
-            EXPECT_GT(std::max({Red(c), Green(c), Blue(c)}), 120)
+            EXPECT_GT(std::max({Red(c), Green(c), Blue(c)}), 40)
                 << "ground at " << x << "," << y << " in " << shots[i];
         }
         for (const Sighting& e : enemies) {

@@ -183,6 +183,23 @@ TEST_P(SdlRendererTest, OutlinedAndColouredTextUsesBothColours) {
     EXPECT_GT(blue, 30);
 }
 
+// Every size of outlined text opens two fonts; past the open-font limit the cache starts over, which
+// must not close the plain font of the run being drawn.
+TEST_P(SdlRendererTest, OutlinedTextInManySizesSurvivesTheFontCacheStartingOver) {
+    DrawList list;
+    list.AddText(1, 0, TextRun{"plain", 9, Color::White(), 0, 0, 200, 40});
+    for (int i = 0; i < 40; ++i) {
+        TextRun run{"x" + std::to_string(i), float(10 + i), Color(1, 0, 0), 0, float(i * 6), 200, 60};
+        run.outline = Color(0, 0, 1);
+        list.AddText(1, float(i + 1), run);
+    }
+    auto img = Shoot(list);
+    int blue = 0;
+    for (int y = 0; y < img->h(); ++y)
+        for (int x = 0; x < img->w(); ++x) blue += img->At(x, y).b > 180 && img->At(x, y).r < 80;
+    EXPECT_GT(blue, 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlRendererTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Software" : "Gpu"; });
 

@@ -178,6 +178,9 @@ struct SdlRenderer::Impl {
         if (!font) return nullptr;
         TTF_Font* ofont = outlined ? Font(px, run.bold, outline) : nullptr;
         if (outlined && !ofont) return nullptr;
+        // Opening the outline font may have started the font cache over, closing `font`.
+        if (outlined) font = Font(px, run.bold, 0);
+        if (!font) return nullptr;
 
         auto lines = detail::BreakLines(run.text, static_cast<float>(wrap),
                                         [font](std::string_view s) { return LineWidth(font, s); });

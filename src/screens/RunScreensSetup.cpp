@@ -1,0 +1,35 @@
+#include "screens/RunScreensSetup.h"
+
+#include "engine/World.h"
+#include "framework/FrameworkTemplates.h"
+#include "screens/LBonusSelect.h"
+#include "screens/LBreakthrough.h"
+#include "screens/LGameOver.h"
+#include "screens/LGamePlay.h"
+#include "screens/LGoodJob.h"
+#include "screens/LLevelStart.h"
+#include "screens/LTitleStart.h"
+#include "screens/RunScreensDirector.h"
+
+namespace zavrik {
+
+void RegisterRunScreens() {
+    RegisterFrameworkTemplates();
+    RegisterLayerClass<LGamePlay>("LGamePlay");
+    RegisterLayerClass<LBonusSelect>("LBonusSelect");
+    RegisterLayerClass<LBreakthrough>("LBreakthrough");
+    RegisterLayerClass<LGameOver>("LGameOver");
+    RegisterLayerClass<LGoodJob>("LGoodJob");
+    RegisterLayerClass<LLevelStart>("LLevelStart");
+    RegisterLayerClass<LTitleStart>("LTitleStart");
+}
+
+RunScreensDirector& InstallRunScreens(World& world) {
+    RegisterRunScreens();
+    if (RunScreensDirector* d = world.Find<RunScreensDirector>()) return *d;
+    GameObject* g = world.CreateObject("RunScreens");
+    world.DontDestroyOnLoad(g);
+    return *g->AddComponent<RunScreensDirector>();
+}
+
+}  // namespace zavrik
