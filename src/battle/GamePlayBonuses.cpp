@@ -25,25 +25,8 @@ void Sound(const char* name) {
     if (auto* a = NimbAudioController::Instance()) a->PlaySound(name, false);
 }
 
-// The kind's enumerator name in lower case, as the advertising reports want it.
 std::string KindName(BonusType t) {
-    switch (t) {
-        case BonusType::HEART:
-            return "heart";
-        case BonusType::LEVEL_MAX:
-            return "level_max";
-        case BonusType::EXP_X2:
-            return "exp_x2";
-        case BonusType::BOOM:
-            return "boom";
-        case BonusType::IMMORTAL:
-            return "immortal";
-        case BonusType::MONEY:
-            return "money";
-        case BonusType::NONE:
-            break;
-    }
-    return "none";
+    return std::string(BonusTypeName(t));
 }
 
 }  // namespace

@@ -50,24 +50,8 @@ GameObject* Template(World& world, const std::string& name, const std::string& t
     return g;
 }
 
-const char* BonusSpriteName(BonusType t) {
-    switch (t) {
-        case BonusType::HEART:
-            return "heart";
-        case BonusType::LEVEL_MAX:
-            return "level_max";
-        case BonusType::EXP_X2:
-            return "exp_x2";
-        case BonusType::BOOM:
-            return "boom";
-        case BonusType::IMMORTAL:
-            return "immortal";
-        case BonusType::MONEY:
-            return "money";
-        case BonusType::NONE:
-            break;
-    }
-    return "bubble";
+std::string BonusSpriteName(BonusType t) {
+    return t == BonusType::NONE ? std::string("bubble") : std::string(BonusTypeName(t));
 }
 
 template <typename T = MeteoSprite>
@@ -201,11 +185,10 @@ GamePlayController* BuildGamePlayScene(World& world, const GamePlaySceneData& sc
     // One pickup per bonus kind of the table, each with its own picture.
     GameObject* bonuses = world.CreateObject("BonusItems", root);
     for (const DataBonusRate& rate : world.Get<GamePlayData>().bonusRates) {
-        auto* item = Template(world, "Bonus" + std::string(BonusSpriteName(rate.bonusType)), "Bonus",
-                              scene.bonusRadius)
+        auto* item = Template(world, "Bonus" + BonusSpriteName(rate.bonusType), "Bonus", scene.bonusRadius)
                          ->AddComponent<BonusItem>();
         item->bonusType = rate.bonusType;
-        item->sprite = std::string("bonus/") + BonusSpriteName(rate.bonusType);
+        item->sprite = "bonus/" + BonusSpriteName(rate.bonusType);
         item->size = scene.bonusSize;
         item->gameObject()->SetParent(bonuses, false);
         gc->bonusItems.push_back(item);

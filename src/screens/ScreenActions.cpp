@@ -60,23 +60,7 @@ const GamePlayData* Tuning() {
 }
 
 std::string BonusName(BonusType type) {
-    switch (type) {
-        case BonusType::HEART:
-            return "heart";
-        case BonusType::LEVEL_MAX:
-            return "level_max";
-        case BonusType::EXP_X2:
-            return "exp_x2";
-        case BonusType::BOOM:
-            return "boom";
-        case BonusType::IMMORTAL:
-            return "immortal";
-        case BonusType::MONEY:
-            return "money";
-        case BonusType::NONE:
-            break;
-    }
-    return "none";
+    return std::string(BonusTypeName(type));
 }
 
 std::string BonusSprite(BonusType type) {

@@ -3,6 +3,7 @@
 // integers everywhere (the profile file too), and a stored value outside the named ones is kept as is.
 
 #include <cstdint>
+#include <string_view>
 
 namespace zavrik {
 
@@ -15,6 +16,27 @@ enum class BonusType : int32_t {
     IMMORTAL = 5,   // timed: the player cannot be hurt
     MONEY = 10,     // gold, as an entry of the online reward offer
 };
+
+// The kind's enumerator name in lower case ("level_max"): sprite names and report parameters.
+constexpr std::string_view BonusTypeName(BonusType t) {
+    switch (t) {
+        case BonusType::HEART:
+            return "heart";
+        case BonusType::LEVEL_MAX:
+            return "level_max";
+        case BonusType::EXP_X2:
+            return "exp_x2";
+        case BonusType::BOOM:
+            return "boom";
+        case BonusType::IMMORTAL:
+            return "immortal";
+        case BonusType::MONEY:
+            return "money";
+        case BonusType::NONE:
+            break;
+    }
+    return "none";
+}
 
 enum class FrenzyType : int32_t {
     NONE = 0,
