@@ -66,6 +66,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
                 return "expected a whole number from 0 to 18446744073709551615";
             return "";
         });
+    cli.add_option("--bot-skill", o.botSkill,
+                   "Share of the autopilot's glances that see the danger, 0 to 1 (default 0.85)")
+        ->check(CLI::Range(0.0, 1.0));
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for the profile and preferences (default: the per-user data folder)");
     cli.add_option("--assets", o.assetDirs,

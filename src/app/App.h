@@ -18,6 +18,8 @@ struct AppOptions {
     double seconds = 10;     // simulated seconds (headless)
     int64_t frames = -1;     // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
+    // The autopilot's skill: the share of its glances in which it sees the danger around it.
+    float botSkill = 0.85f;
     std::string dataDir;                 // empty: the platform's per-user data folder
     std::vector<std::string> assetDirs;  // searched before the install or build tree
     std::string screenshot;              // window: write a PNG after `frames` frames, then quit

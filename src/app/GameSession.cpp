@@ -104,6 +104,7 @@ bool GameSession::Boot(std::string& error) {
     if (options_.bot) {
         if (!StartBattleScene(w, content, error)) return false;
         auto* bot = w.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(options_.seed);
+        bot->carelessChance = 1 - options_.botSkill;
         bot->keepPlaying = !options_.headless;            // in a window it plays on until the window closes
         if (!options_.headless) bot->answerDelay = 1.5f;  // long enough to see each screen
         return true;

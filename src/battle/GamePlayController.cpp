@@ -560,7 +560,7 @@ void GamePlayController::DropCoin(int32_t gold, Vec3 pos) {
 
 void GamePlayController::DropCoin(DinoEnemy* enemy) {
     if (!isPlaying) return;
-    int32_t gold = world().random().Range(1, 10);
+    int32_t gold = data_->GetKillGold(enemy->level, world().random().Range(1, 10));
     coinDrops_.Add(time(), gold, enemy->gameObject()->transform().position(), 0.5f);
 }
 

@@ -57,6 +57,15 @@ TEST(GamePlayDataReader, TheShippedTablePassesAndHoldsWhatTheGameNeeds) {
     EXPECT_NE(d.GetTimeSpwanNext(5000, random), 1.0f);
 }
 
+TEST(GamePlayDataReader, KillGoldGrowthMayBeLeftOutAndIsThenFlat) {
+    json j = Shipped();
+    j.erase("goldGrowth");
+    GamePlayDataReadResult r = GamePlayDataReader::Read(j.dump(2), "old.json");
+    ASSERT_TRUE(r.ok()) << AllProblems(r);
+    EXPECT_EQ(r.data.goldGrowth, 1.0f);
+    EXPECT_EQ(r.data.GetKillGold(40, 6), 6);
+}
+
 TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
     struct Case {
         const char* what;
@@ -68,7 +77,7 @@ TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
          "bad.json: listT[2]: level 8 is not covered"},
         {"an overlap in listT", [](json& j) { j["listT"][1]["lvMin"] = 3; }, "bad.json: listT[1]: overlaps"},
         {"listK ends", [](json& j) { j["listK"].back()["lvMax"] = 100; },
-         "bad.json: listK[4]: levels from 101 up"},
+         "bad.json: listK[6]: levels from 101 up"},
         {"inverted row", [](json& j) { j["listT"][0]["lvMin"] = 4; },
          "bad.json: listT[0]: lvMin 4 is greater than lvMax 3"},
         {"no species", [](json& j) { j["enemyIDs"] = json::array(); }, "bad.json: enemyIDs: is empty"},
@@ -107,6 +116,8 @@ TEST(GamePlayDataReader, ABrokenTableIsRejectedWithTheFieldAndTheRow) {
         {"timed bonus text", [](json& j) { j["bonusRates"][2]["desc"] = "Double experience"; },
          "bad.json: bonusRates[2].desc: a timed bonus shows its duration"},
         // Reading problems.
+        {"shrinking kill gold", [](json& j) { j["goldGrowth"] = 0.5; },
+         "bad.json: goldGrowth: 0.5 must be at least 1"},
         {"text for a number", [](json& j) { j["tFrenzy"] = "45"; },
          "bad.json: tFrenzy: expected a number, found the text \"45\""},
         {"fraction for a count", [](json& j) { j["dataChars"][3]["price"] = 10.5; },

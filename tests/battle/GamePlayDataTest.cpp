@@ -72,6 +72,24 @@ TEST(GamePlayData, EnemyPointsAndExperienceNeeds) {
     EXPECT_EQ(d.GetExpRequire(3, 5), 22.0 * 21);
 }
 
+TEST(GamePlayData, AKillsCoinGrowsWithTheEnemyLevel) {
+    GamePlayData d = SmallTable();
+    EXPECT_EQ(d.GetKillGold(30, 7), 7) << "flat unless the table says otherwise";
+    d.goldGrowth = 1.1f;
+    struct Case {
+        int32_t level, roll, gold;
+    };
+    const Case cases[] = {
+        {1, 9, 9},             // a level-1 enemy pays the drawn value
+        {2, 9, 9},             // 9.9 floored
+        {11, 5, 12},           // 1.1^10 x 5 = 12.97
+        {0, 4, 4},             // a level below 1 never pays less than the drawn value
+        {400, 9, 2147483647},  // saturates instead of overflowing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(d.GetKillGold(c.level, c.roll), c.gold) << "level " << c.level << " roll " << c.roll;
+}
+
 TEST(GamePlayData, SpawnIntervalByLevel) {
     GamePlayData d = SmallTable();
     Random random(7);

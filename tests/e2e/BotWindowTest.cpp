@@ -111,8 +111,8 @@ TEST_P(BotWindowTest, EveryEnemyOnTheFieldIsDrawnAndTheRunGetsOn) {
     std::vector<Sighting> enemies;
     std::vector<std::string> shots;
     std::vector<bool> covered;
-    std::vector<int> at;  // every four seconds of the first minute
-    for (int f = 240; f <= 3600; f += 240) at.push_back(f);
+    std::vector<int> at;  // every two seconds of the first minute
+    for (int f = 120; f <= 3600; f += 120) at.push_back(f);
     SteppedWindow window(*sdl, at.back(), [&](int frame) {
         if (std::find(at.begin(), at.end(), frame) == at.end()) return;
         World& w = session->world();

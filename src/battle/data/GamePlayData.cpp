@@ -61,6 +61,13 @@ double GamePlayData::GetEnemyPoint(int32_t enemyLV, int32_t streakCount) const {
     return std::floor(p);
 }
 
+int32_t GamePlayData::GetKillGold(int32_t enemyLV, int32_t roll) const {
+    double g =
+        std::floor(static_cast<double>(roll) *
+                   std::pow(static_cast<double>(goldGrowth), static_cast<double>(std::max(0, enemyLV - 1))));
+    return std::max(roll, SaturatingToInt32(g));
+}
+
 int32_t GamePlayData::GetKillRequire(int32_t playerLV) const {
     double k = std::pow(static_cast<double>(playerLV - 1), static_cast<double>(kKill)) *
                    static_cast<double>(growthKill) +

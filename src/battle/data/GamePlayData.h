@@ -157,6 +157,8 @@ class GamePlayData {
     int32_t minBonus = 0;
     int32_t maxBonus = 0;
     std::vector<DataShadow> dataShadows;
+    // Growth of a kill's coin per enemy level (optional; 1, the default, keeps it flat).
+    float goldGrowth = 1;
 
     // Loading. Both throw DataMissing when the file is not there, DataError when it is not valid JSON
     // or breaks a rule of the table (GamePlayDataReader lists them).
@@ -169,6 +171,9 @@ class GamePlayData {
     // Experience a kill of an enemy of `enemyLV` yields during a streak of `streakCount`:
     // floor(mPoint^(enemyLV - 1) x startPoint x (1 + streakGrowth x streakCount)).
     double GetEnemyPoint(int32_t enemyLV, int32_t streakCount) const;
+    // Gold of the coin a kill of an enemy of `enemyLV` drops, from a drawn base value `roll`:
+    // max(roll, floor(roll x goldGrowth^(enemyLV - 1))).
+    int32_t GetKillGold(int32_t enemyLV, int32_t roll) const;
     // Kills needed at `playerLV`: min(floor((playerLV - 1)^kKill x growthKill + startKill), killRequireMax).
     int32_t GetKillRequire(int32_t playerLV) const;
     // GetEnemyPoint(enemyLV, 0) x GetKillRequire(playerLV).

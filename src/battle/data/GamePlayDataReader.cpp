@@ -80,7 +80,9 @@ class Parser {
     }
 
     // An object with exactly these members (names starting with "_" are comments).
-    bool Members(const json& j, const std::string& path, std::initializer_list<std::string_view> keys) {
+    // `optional` members may be left out.
+    bool Members(const json& j, const std::string& path, std::initializer_list<std::string_view> keys,
+                 std::initializer_list<std::string_view> optional = {}) {
         if (!j.is_object()) {
             Problem(path.empty() ? "(top level)" : path,
                     fmt::format("expected an object, found {}", Found(j)));
@@ -91,7 +93,9 @@ class Parser {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (!k.empty() && k[0] == '_') continue;
-            if (std::find(keys.begin(), keys.end(), k) == keys.end()) Note(Join(path, k), "unknown field");
+            if (std::find(keys.begin(), keys.end(), k) == keys.end() &&
+                std::find(optional.begin(), optional.end(), k) == optional.end())
+                Note(Join(path, k), "unknown field");
         }
         return true;
     }
@@ -252,7 +256,8 @@ void ReadTable(Parser& p, const json& root, GamePlayData& d) {
                     "startPoint",    "kKill",         "startKill",  "growthKill",    "killRequireMax",
                     "levelBoss",     "enemyIDs",      "bonusRates", "frenzies",      "expMeatPercentLv",
                     "dataChars",     "treeDatas",     "listQuest",  "dailyRewards",  "levelBonus",
-                    "minBonusCount", "maxBonusCount", "minBonus",   "maxBonus",      "dataShadows"}))
+                    "minBonusCount", "maxBonusCount", "minBonus",   "maxBonus",      "dataShadows"},
+                   {"goldGrowth"}))
         return;
     p.Float(root, top, "dTmax", d.dTmax);
     p.Float(root, top, "dTmin", d.dTmin);
@@ -340,6 +345,7 @@ void ReadTable(Parser& p, const json& root, GamePlayData& d) {
     p.Int(root, top, "maxBonusCount", d.maxBonusCount);
     p.Int(root, top, "minBonus", d.minBonus);
     p.Int(root, top, "maxBonus", d.maxBonus);
+    p.Float(root, top, "goldGrowth", d.goldGrowth);
     p.List(root, top, "dataShadows", d.dataShadows,
            [&](const json& j, const std::string& path, DataShadow& s) {
                if (!p.Members(j, path, {"id", "rank", "size", "pos", "rotate"})) return;
@@ -406,6 +412,7 @@ class Checker {
             Problem("killRequireMax", "{} is below startKill {}", d_.killRequireMax, d_.startKill);
         AtLeast("levelBoss", d_.levelBoss, 0, true);
         AtLeast("levelBonus", d_.levelBonus, 0, true);
+        AtLeast("goldGrowth", d_.goldGrowth, 1, false);
         AtLeast("expMeatPercentLv", d_.expMeatPercentLv, 0, true);
         if (Use("expMeatPercentLv") && d_.expMeatPercentLv > 1)
             Problem("expMeatPercentLv", "{} is a share of one level and must be at most 1",
