@@ -63,10 +63,20 @@ int RunBot(const AppOptions& options, std::ostream& out) {
             std::cerr << "the battle did not start\n";
             return 1;
         }
-        while (!bot->finished() && !(gc->isPlaying && w.time().time > kRunLimitSeconds)) w.Step(1.0f / 60);
-        if (!gc->lastResult()) gc->EndGame();  // stopped at the time limit
+        // The limit counts frames, not game time: a run held at time scale 0 (a question nobody
+        // answers) must end too, and say where it stood.
+        const int64_t frameLimit = int64_t(kRunLimitSeconds * 60) * 2;
+        while (!bot->finished() && !(gc->isPlaying && w.time().time > kRunLimitSeconds) &&
+               w.time().frameCount < frameLimit)
+            w.Step(1.0f / 60);
+        std::string held;
+        if (!bot->finished() && w.time().frameCount >= frameLimit)
+            held = fmt::format(" (held at time scale {}, {})", w.time().timeScale,
+                               gc->CurrentPrompt() ? "the question " + gc->CurrentPrompt()->layer + " open"
+                                                   : std::string("no question open"));
+        if (!gc->lastResult()) gc->EndGame();  // stopped at the limit
         RunResult r = gc->lastResult().value_or(RunResult{});
-        std::string cause = bot->finished() ? "died to " + r.cause : "stopped at the time limit";
+        std::string cause = bot->finished() ? "died to " + r.cause : "stopped at the time limit" + held;
         out << fmt::format(
             "run {}: seed {}, start level {}, level reached {}, kills {:.0f}, gold {:.0f}, revives {}, {}, "
             "{:.1f} s\n",
