@@ -22,7 +22,7 @@
 // it lives (Provide/Withdraw).
 //
 // The current world (World::Current()) is the one whose frame (Step) or teardown is running, else the
-// live world made last: the spec's `Instance` accessors and static facades reach their world through
+// live world made last: the `Instance` accessors and static facades reach their world through
 // it, so two worlds stepped in turn each reach their own. Worlds may be destroyed in any order.
 
 #include <cstdint>
