@@ -11,6 +11,7 @@
 #include "app/Views.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
+#include "test_support/BootedWorld.h"
 #include "test_support/BusyScene.h"
 #include "test_support/TempDir.h"
 
@@ -45,19 +46,13 @@ BENCHMARK_CAPTURE(BM_SteadyFrame, everything, BusyScene::kAll)->Unit(benchmark::
 
 // The title view's draw list: built and sorted.
 void BM_TitleViewDraw(benchmark::State& state) {
-    TempDir dir;
-    HeadlessRenderer renderer;
-    World world(3);
-    FileHelper::SetDataFolder(dir.path);
-    world.platform().renderer = &renderer;
-    world.camera().screenSize = renderer.ScreenSize();
-    std::string error;
-    if (!BootGame(world, error)) {
-        state.SkipWithError(error.c_str());
+    zavrik::testing::BootedWorld booted(3);
+    if (!booted.Boot()) {
+        state.SkipWithError(booted.error.c_str());
         return;
     }
-    AppContent& content = world.Emplace<AppContent>();
-    content.Load(&renderer, world.resources());
+    World& world = booted.world;
+    AppContent& content = *booted.content;
     world.CreateObject("Title")->AddComponent<TitleView>(content);
     world.Step(1.0f / 60);
     DrawList list;

@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "publisher/TovraAdsSdk.h"
 #include "services/FileHelper.h"
+#include "test_support/BootedWorld.h"
 #include "test_support/BusyScene.h"
 #include "test_support/TempDir.h"
 
@@ -123,16 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The title view draws its field, dinosaurs and name every frame without building anything anew.
 TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {
-    TempDir dir;
-    HeadlessRenderer renderer;
-    World world(3);
-    FileHelper::SetDataFolder(dir.path);
-    world.platform().renderer = &renderer;
-    world.camera().screenSize = renderer.ScreenSize();
-    std::string error;
-    ASSERT_TRUE(BootGame(world, error)) << error;
-    AppContent& content = world.Emplace<AppContent>();
-    content.Load(&renderer, world.resources());
+    zavrik::testing::BootedWorld booted(3);
+    ASSERT_TRUE(booted.Boot()) << booted.error;
+    World& world = booted.world;
+    AppContent& content = *booted.content;
     ASSERT_TRUE(content.modelsLoaded);
     auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
     DrawList list;

@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
+#include "test_support/BootedWorld.h"
 #include "test_support/RecordingAudioDevice.h"
 #include "test_support/TempDir.h"
 
@@ -52,18 +53,13 @@ TEST(TitleView, PlaysTheMenuMusicAndATapMakesADinosaurRoar) {
 
 // The title's way into the battle: the game scene takes its place and its start routine runs.
 TEST(TitleView, StartBattleReplacesTheTitleWithTheGameScene) {
-    TempDir dir;
-    HeadlessRenderer renderer;
-    World world(3);
-    FileHelper::SetDataFolder(dir.path);
-    world.platform().renderer = &renderer;
-    world.camera().screenSize = renderer.ScreenSize();
-    std::string error;
-    ASSERT_TRUE(BootGame(world, error)) << error;
-    AppContent& content = world.Emplace<AppContent>();
-    content.Load(&renderer, world.resources());
+    zavrik::testing::BootedWorld booted(3);
+    ASSERT_TRUE(booted.Boot()) << booted.error;
+    World& world = booted.world;
+    AppContent& content = *booted.content;
     auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
     world.Step(1.0f / 60);
+    std::string error;
     ASSERT_TRUE(title->StartBattle(error)) << error;
     for (int i = 0; i < 5; ++i) world.Step(1.0f / 60);
     EXPECT_EQ(world.FindObjectOfType<TitleView>(), nullptr);
