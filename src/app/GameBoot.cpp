@@ -17,6 +17,7 @@
 #include "services/Extensions.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
+#include "services/NimbGameConfig.h"
 
 namespace zavrik {
 namespace {
@@ -48,6 +49,7 @@ bool BootGame(World& world, std::string& error) {
     world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
         .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);
+    world.Get<NimbGameConfig>().Init(world);
 
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);

@@ -736,6 +736,10 @@ void GamePlayController::EndGame() {
     }
 }
 
+void GamePlayController::CheckNetwork() {
+    // The connectivity seam is not wired yet: the game assumes a working network.
+}
+
 void GamePlayController::PauseGame(bool /*showPopup*/) {
     for (DinoEnemy* e : enemies) e->Pause();
     if (_dinoMe) _dinoMe->Pause();

@@ -138,6 +138,9 @@ class GamePlayController : public Behaviour {
     void GameOver();
     void EndGame();
     void PauseGame(bool showPopup = false);
+    // Asks the connectivity check whether the device has a network and opens "LConnectionError"
+    // when its network card is off (only when the remote switch asks for it).
+    void CheckNetwork();
     void UnPauseGame();
     void OnRewardAdComplete();
 
