@@ -34,6 +34,7 @@ void BattleAutopilot::Update() {
         gc->PrepareGame(false);
         return;
     }
+    if (BetweenRuns(*gc)) return;
     // Back on the title after a run: the next one starts from its button.
     if (!gc->isPlaying && keepPlaying) {
         titleWait_ += time().unscaledDeltaTime;
@@ -106,6 +107,10 @@ bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p)
             case PromptKind::GoodJob:
                 accept_ = decline_ = "btClose";
                 break;
+            case PromptKind::LuckySpin:
+                decline_ = "btNoThank";
+                accept_ = random_.Value() < spinChance ? "btSpin" : decline_;
+                break;
             default:
                 accept_ = decline_ = "btClose";
                 break;
@@ -122,6 +127,45 @@ bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p)
             ++runsEnded_;
             if (!keepPlaying) finished_ = true;
         }
+    }
+    return true;
+}
+
+bool BattleAutopilot::BetweenRuns(GamePlayController& gc) {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    if (gc.isPlaying || !lc) return false;
+    const char* layer = nullptr;
+    for (const char* name : {"LLevelStart", "LRank", "LMainMenu"})
+        if (lc->GetLayer(name)) {
+            layer = name;
+            break;
+        }
+    if (!layer || (!keepPlaying && std::string(layer) == "LMainMenu")) {
+        betweenLayer_.clear();
+        return false;
+    }
+    if (betweenLayer_ != layer) {
+        betweenLayer_ = layer;
+        betweenPresses_ = 0;
+        betweenWait_ = 0;
+        if (betweenLayer_ == "LLevelStart") {
+            betweenDecline_ = "btClose";
+            betweenAccept_ = random_.Value() < levelStartChance ? "btOk" : betweenDecline_;
+        } else if (betweenLayer_ == "LRank") {
+            const bool menu = world().resources().Resolve(lc->path + "/LMainMenu", {".json"}).has_value();
+            betweenDecline_ = "btReset";
+            betweenAccept_ = menu && random_.Value() < homeChance ? "btHome" : betweenDecline_;
+        } else {
+            betweenAccept_ = betweenDecline_ = "btStart";
+        }
+    }
+    // A press that changes nothing (no video to watch) is followed by the other button.
+    constexpr float kRetrySeconds = 15;
+    betweenWait_ += time().unscaledDeltaTime;
+    if (betweenWait_ < (betweenPresses_ == 0 ? answerDelay : kRetrySeconds)) return true;
+    if (Press(layer, betweenPresses_ == 0 ? betweenAccept_ : betweenDecline_)) {
+        ++betweenPresses_;
+        betweenWait_ = 0;
     }
     return true;
 }

@@ -28,9 +28,12 @@ class BattleAutopilot : public Behaviour {
     bool keepPlaying = false;   // after the end screen: prepare the next run
     // Like a player, it does not always look: each half second it overlooks the danger this often.
     float carelessChance = 0.15f;
-    float meteorRadius = 1.9f;  // keeps this far from a meteor's marker or impact
-    float bossRadius = 3.4f;    // ... and from the boss it cannot eat
-    float tapChance = 0.25f;    // taps a bonus pickup it sees this often
+    float meteorRadius = 1.9f;      // keeps this far from a meteor's marker or impact
+    float bossRadius = 3.4f;        // ... and from the boss it cannot eat
+    float tapChance = 0.25f;        // taps a bonus pickup it sees this often
+    float spinChance = 0.75f;       // spins the lucky wheel this often (else declines it)
+    float levelStartChance = 0.5f;  // takes the won start level for a video this often
+    float homeChance = 0.3f;        // leaves the ladder for the menu this often, when there is one
 
     // The run is over and the end screen answered (never when keepPlaying).
     bool finished() const { return finished_; }
@@ -54,6 +57,12 @@ class BattleAutopilot : public Behaviour {
     // finger would; a press that changes nothing (no advertisement) is followed by the decline.
     bool AnswerOnScreen(GamePlayController& gc, const RunPrompt& p);
     bool Press(const std::string& layer, const std::string& button);
+    // The screens between two runs that no prompt stands behind: the level-start offer after a won
+    // spin, the ladder after the end screen and the menu it may lead to. True while one is up.
+    bool BetweenRuns(GamePlayController& gc);
+    std::string betweenLayer_, betweenAccept_, betweenDecline_;
+    int32_t betweenPresses_ = 0;
+    float betweenWait_ = 0;
     const RunPrompt* screenPrompt_ = nullptr;
     PromptKind screenKind_ = PromptKind::LuckySpin;
     std::string accept_, decline_;

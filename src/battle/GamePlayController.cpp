@@ -173,6 +173,14 @@ bool GamePlayController::AnswerPrompt(const std::string& layer, bool yes) {
     return true;
 }
 
+bool GamePlayController::HandOverPrompt(const std::string& layer) {
+    auto it =
+        std::find_if(prompts_.begin(), prompts_.end(), [&](const RunPrompt& p) { return p.layer == layer; });
+    if (it == prompts_.end()) return false;
+    prompts_.erase(it);
+    return true;
+}
+
 bool GamePlayController::AnswerPrompt(bool yes) {
     if (prompts_.empty()) return false;
     RunPrompt p = std::move(prompts_.front());

@@ -185,6 +185,10 @@ class GamePlayController : public Behaviour {
     // layer is hidden first). A screen's ShowLayer already finds its prompt open.
     const RunPrompt* PromptFor(const std::string& layer) const;
     bool AnswerPrompt(const std::string& layer, bool yes);
+    // The prompt's screen hands the decision on to the screen it opens next, which carries it out
+    // itself (the won spin's level-start offer, the ladder after the end screen): the prompt closes
+    // without its answer. False when no prompt is shown in `layer`.
+    bool HandOverPrompt(const std::string& layer);
 
     // ---- hooks: bonuses, frenzies, the boss (their controllers plug in here) ----
     void FrenzyInit();

@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "battle/GamePlayController.h"
+#include "battle/Pickups.h"
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/TovraAdsSdk.h"
+#include "screens/LRank.h"
 #include "screens/ScreenActions.h"
 #include "services/NimbCommon.h"
 #include "ui/Button.h"
+#include "ui/RectTransform.h"
 
 namespace zavrik {
 
@@ -76,17 +80,22 @@ void LGoodJob::HideLayer() {
     ltSpin.Cancel();
 }
 
-void LGoodJob::Collect(double gold) {
+void LGoodJob::Collect(double gold, Text* from, int32_t icons) {
+    const Vec2 start = from->gameObject()->GetComponent<RectTransform>()->ScreenCenter();
+    // The ladder's buttons decide what follows the run (the next run or the menu).
+    HandOver();
+    if (NimbLayerController* lc = NimbLayerController::Instance())
+        if (auto* rank = lc->ShowLayer<LRank>("LRank")) rank->RankNew();
     if (DatabaseController* db = screens::Profile()) db->UpdateGold(gold);
-    Finish(false);
-    screens::ShowTitleStart();
+    if (GamePlayController* gc = screens::Run())
+        if (FlyItemController* fly = gc->flyItems()) fly->FlyGold(start, icons, nullptr);
 }
 
 void LGoodJob::BtCloseClickListener() {
     if (paid_) return;
     paid_ = true;
     screens::PlaySfx("sfx_reward");
-    Collect(money);
+    Collect(money, txtMoney, kCollectIcons);
 }
 
 void LGoodJob::BtReviveClickListener() {
@@ -102,7 +111,7 @@ void LGoodJob::BtReviveClickListener() {
             SetGraphicRaycaster(false);
             world()
                 .tweens()
-                .DelayedCall(gameObject(), kPayDelay, [this] { Collect(moneyX); })
+                .DelayedCall(gameObject(), kPayDelay, [this] { Collect(moneyX, txtMoneyX, kGetMoreIcons); })
                 .SetIgnoreTimeScale();
             screens::LogEvent("ad_bonusgold");
         },

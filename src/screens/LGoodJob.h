@@ -1,7 +1,7 @@
 #pragma once
 // The end of a run with kills: the level reached, the best streak and the gold earned, with a
 // multiplier roulette whose arrow swings under the panel; collect takes the gold, "get more" takes
-// it at the multiplier the arrow stops on, for a rewarded advertisement. Then back to the title.
+// it at the multiplier the arrow stops on, for a rewarded advertisement. Then the rank ladder.
 
 #include <cstdint>
 
@@ -18,6 +18,8 @@ class LGoodJob : public RunPopup {
     static constexpr float kSpinSeconds = 1.2f;
     static constexpr float kArrowHalfWidth = 220;
     static constexpr float kPayDelay = 0.5f;
+    static constexpr int32_t kCollectIcons = 8;
+    static constexpr int32_t kGetMoreIcons = 16;
 
     Text* txtLevel = nullptr;
     Text* txtStreak = nullptr;
@@ -43,8 +45,9 @@ class LGoodJob : public RunPopup {
 
   private:
     void OnSpin(float v);
-    // Pays `gold` into the profile, answers the end of the run and shows the title's start screen.
-    void Collect(double gold);
+    // Closes, opens the ladder's climb, pays `gold` into the profile and flies `icons` coins from
+    // `from` to the gold counter.
+    void Collect(double gold, Text* from, int32_t icons);
     bool paid_ = false;
 };
 

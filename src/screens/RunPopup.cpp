@@ -26,6 +26,14 @@ void RunPopup::Finish(bool yes) {
     if (callback) callback(yes);
 }
 
+void RunPopup::HandOver() {
+    if (fromPrompt_)
+        if (GamePlayController* gc = screens::Run()) gc->HandOverPrompt(layerKey);
+    fromPrompt_ = false;
+    onCallback = nullptr;
+    Close();
+}
+
 void RunPopup::BeforeHideLayer() {
     NimbLayer::BeforeHideLayer();
     // Unpaused as hiding starts: the next popup may already be opening while this one slides away.

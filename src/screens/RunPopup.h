@@ -23,6 +23,9 @@ class RunPopup : public NimbLayer {
     const RunPrompt* TakePrompt();
     // Closes and answers once; later calls do nothing until the next opening.
     void Finish(bool yes);
+    // Closes and hands the open prompt on to the screen this one opens next, which carries the
+    // decision out itself (nothing is answered here).
+    void HandOver();
     bool Answered() const { return !fromPrompt_ && !onCallback; }
     // Popups that stop the run while they are open.
     bool pausesRun_ = true;

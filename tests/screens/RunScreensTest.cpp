@@ -10,6 +10,7 @@
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
+#include "screens/LRank.h"
 #include "screens/LTitleStart.h"
 #include "screens/ScreenActions.h"
 #include "screens/UILGamePlayBonusItem.h"
@@ -26,8 +27,10 @@ TEST_F(ScreensTest, ThePlayButtonOfTheTitleStartsARunUnderTheRunScreen) {
     ASSERT_NE(title, nullptr);
     Settle();
     ASSERT_TRUE(ClickButton(title, "btPlay"));
+    Settle();
+    ASSERT_TRUE(ClickButton(lc->GetLayer("LLuckySpin"), "btNoThank"));  // the stage's level
     StepFor(world, 0.2f);
-    EXPECT_TRUE(gc.isPlaying);  // no lucky spin screen: the stage's level at once
+    EXPECT_TRUE(gc.isPlaying);
     EXPECT_EQ(gc.level, bw.db->_user.stage * gc.data().levelBoss + 1);
     auto* screen = Open<LGamePlay>();
     ASSERT_NE(screen, nullptr);
@@ -164,7 +167,7 @@ TEST_F(ScreensTest, AReviveByAdvertisementResumesTheRunAndTheMarkerShowsBeforeTh
     EXPECT_TRUE(PromptOpen(PromptKind::GoodJob));
 }
 
-TEST_F(ScreensTest, TheEndOfARunPaysItsGoldIntoTheProfileAndReturnsToTheTitle) {
+TEST_F(ScreensTest, TheEndOfARunPaysItsGoldIntoTheProfileAndOpensTheLadder) {
     StartRun();
     gc.totalKill = 4;
     bw.db->_user.countShowRate = 10;  // no rating popup before the reward
@@ -182,10 +185,15 @@ TEST_F(ScreensTest, TheEndOfARunPaysItsGoldIntoTheProfileAndReturnsToTheTitle) {
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_TRUE(good->ltSpin.IsActive());  // the roulette swings on real time
     ASSERT_TRUE(ClickButton(good, "btClose"));
-    Settle();
     EXPECT_EQ(bw.db->_user.gold, gold0 + level * 5.0);
-    EXPECT_FALSE(gc.CurrentPrompt());
-    EXPECT_NE(Open<LTitleStart>(), nullptr);
+    if (gc.flyItems()) {
+        EXPECT_EQ(gc.flyItems()->FlyingCount(), size_t(LGoodJob::kCollectIcons));
+    }
+    Settle();
+    EXPECT_FALSE(gc.CurrentPrompt());  // handed on to the ladder, whose buttons lead on
+    EXPECT_FALSE(gc.isPlaying);
+    EXPECT_NE(Open<LRank>(), nullptr);
+    EXPECT_EQ(Open<LTitleStart>(), nullptr);
     EXPECT_EQ(world.time().timeScale, 1);
 }
 
@@ -218,7 +226,8 @@ TEST_F(ScreensTest, GetMorePaysTheMultipliedGoldAfterAnAdvertisementAndResumesTh
     EXPECT_EQ(good->goWinArrow->transform().localPosition().x, stopped);
     EXPECT_EQ(bw.db->_user.gold, gold0 + won);
     EXPECT_EQ(Events("ad_bonusgold"), 1);
-    EXPECT_NE(Open<LTitleStart>(), nullptr);
+    EXPECT_NE(Open<LRank>(), nullptr);
+    EXPECT_FALSE(gc.CurrentPrompt());
 }
 
 TEST(GoodJobRoulette, MultiplierPeaksAtTheMiddleAndIsSymmetric) {
@@ -327,7 +336,7 @@ TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
     ASSERT_TRUE(gc.lastResult());
     EXPECT_EQ(gc.lastResult()->revives, 1);
     EXPECT_EQ(Events("ad_revive"), 1);
-    EXPECT_NE(Open<LTitleStart>(), nullptr);  // reached only through the reward's collect button
+    EXPECT_NE(Open<LRank>(), nullptr);  // reached only through the reward's collect button
     EXPECT_GT(bw.db->_user.gold, gold0);
 }
 

@@ -58,10 +58,15 @@ struct ScreensTest : ::testing::Test {
     T* Open() const {
         return lc->GetLayer<T>();
     }
-    // Prepares a run; the director answers the lucky spin (no screen): the run starts at once.
-    // (A run that ended without kills has already started the next one.)
+    // Prepares a run and declines the lucky spin through its button: the run starts at the stage's
+    // level. (A run that ended without kills has already prepared the next one.)
     void StartRun() {
-        if (!gc.isPlaying) gc.PrepareGame(false);
+        if (!gc.isPlaying && !PromptOpen(PromptKind::LuckySpin)) gc.PrepareGame(false);
+        if (!gc.isPlaying) {
+            Settle();
+            ASSERT_TRUE(PromptOpen(PromptKind::LuckySpin));
+            ASSERT_TRUE(ClickButton(lc->GetLayer("LLuckySpin"), "btNoThank"));
+        }
         StepFor(world, 0.1f);
         ASSERT_TRUE(gc.isPlaying);
         gc.StopSpwan();
