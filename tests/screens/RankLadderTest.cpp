@@ -157,6 +157,7 @@ TEST_F(RankLadderTest, TheStandingShowsSixRowsAroundThePlayerAtTheTopTheMiddleAn
                 EXPECT_NEAR(RowsAboveMe(row), -1, 1e-4);
             }
         }
+        Settle();
         ASSERT_TRUE(ClickButton(rank, "btBack"));
         Settle();
         EXPECT_EQ(lc->GetLayer("LRank"), nullptr);
