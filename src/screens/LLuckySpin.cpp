@@ -82,6 +82,8 @@ void LLuckySpin::DisableLayer() {
 
 void LLuckySpin::HideLayer() {
     RunPopup::HideLayer();
+    // Put away mid-turn (its routine ends with the object): the next showing starts still.
+    spinWheel->spinning = false;
 }
 
 void LLuckySpin::BtCloseClickListener() {

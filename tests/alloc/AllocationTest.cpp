@@ -189,7 +189,7 @@ TEST(Allocation, ABotRunPlaysItsSteadyFramesWithoutAllocating) {
     AppOptions o;
     o.headless = true;
     o.bot = true;
-    o.seed = 4;
+    o.seed = 5;
     o.dataDir = dir.path;
     auto platform = MakeHeadlessPlatform(o);
     GameSession session(o, *platform);

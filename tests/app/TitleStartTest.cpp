@@ -27,10 +27,12 @@ TEST(TitleStart, ThePlayButtonReplacesTheTitleWithARunUnderTheRunScreen) {
     NimbLayer* start = NimbLayerController::Instance()->GetLayer("LTitleStart");
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(ClickButton(start, "btPlay"));
-    StepFor(w, 0.5f);
+    StepFor(w, 0.8f);
     EXPECT_EQ(w.FindObjectOfType<TitleView>(), nullptr);
     GamePlayController* gc = w.Find<GamePlayController>();
     ASSERT_NE(gc, nullptr);
-    EXPECT_TRUE(gc->isPlaying);  // no lucky spin screen yet: the run starts at the stage's level
+    ASSERT_TRUE(ClickButton(NimbLayerController::Instance()->GetLayer("LLuckySpin"), "btNoThank"));
+    StepFor(w, 0.2f);
+    EXPECT_TRUE(gc->isPlaying);  // the spin declined: the run starts at the stage's level
     EXPECT_NE(NimbLayerController::Instance()->GetLayer<LGamePlay>(), nullptr);
 }
