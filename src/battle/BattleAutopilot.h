@@ -2,8 +2,9 @@
 // A seeded autopilot that plays the run the way a player does: it presses on its dinosaur and drags
 // toward enemies it can eat (and coins), away from stronger ones, from meteor warnings and from the
 // boss unless it can eat it, taps bonus pickups now and then, and answers the run's prompts
-// after a short moment: it spins, sometimes takes the breakthrough jump, revives up to `maxRevives`
-// times, and ends (or, with `keepPlaying`, starts the next run).
+// after a short moment: it spins the lucky wheel or declines it, takes or declines the won start
+// level, sometimes takes the breakthrough jump, revives up to `maxRevives` times, and ends (or, with
+// `keepPlaying`, starts the next run from the ladder: play again, or home and the menu's start).
 
 #include <cstdint>
 #include <string>
