@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the run going between its screens: starts a run asked for on the title (building the battle
-// scene first when there is none) once the scene is ready, and answers the run's questions that no
-// screen shows (the lucky spin and the rating popup have no screens yet: the spin gives no level).
+// scene first when there is none) once the scene is ready, and answers the run's questions whose
+// screen is missing (a lucky spin without its wheel gives no level; the rating popup has no screen yet).
 // One per world, on an object kept for the whole session; found through world().Find.
 
 #include <functional>
