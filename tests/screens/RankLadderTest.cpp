@@ -165,6 +165,26 @@ TEST_F(RankLadderTest, TheStandingShowsSixRowsAroundThePlayerAtTheTopTheMiddleAn
     }
 }
 
+// The developer's shortcut: mid-climb, it stops the climb and shows the standing of the authored
+// rank and kill total.
+TEST_F(RankLadderTest, FakeRankStopsTheClimbAndShowsTheAuthoredStanding) {
+    Open(30, 3150);
+    rank->RankNew();
+    StepFor(world, 0.3f);
+    rank->rankOld = 12;
+    rank->totalKill = 77;
+    rank->FakeRank();
+    EXPECT_FALSE(world.tweens().IsTweening(rank->goRankContent));
+    EXPECT_FALSE(world.tweens().IsTweening(rank->goRankAll));
+    EXPECT_EQ(rank->goRankContent->transform().localPosition().y, rank->posCache.y);
+    EXPECT_EQ(bw.db->_user.rank, 12);
+    EXPECT_EQ(bw.db->_user.totalKill, 77);
+    EXPECT_EQ(ActiveRows(), 6);
+    EXPECT_EQ(rank->uiRankMe->txtRank->text, "#12");
+    EXPECT_FLOAT_EQ(rank->uiRankMe->gameObject()->transform().localScale().x, 1);
+    EXPECT_TRUE(Shown(rank->goBtBack));
+}
+
 TEST_F(RankLadderTest, RowsAreBuiltOnceAndReused) {
     Open(kLadder, 4000);
     rank->RankNew();  // the longest climb fills the most rows
