@@ -13,7 +13,8 @@ struct AppOptions {
     bool gallery = false;    // the model gallery instead of the game
     bool layerDemo = false;  // open a popup and show toasts over the first view (screen framework review)
     bool adsDemo = false;    // show the banner and a rewarded video of the simulated ad network
-    bool bot = false;        // the autopilot plays the battle instead of the title view
+    bool bot = false;        // the autopilot plays the battle (straight into the game scene)
+    bool developer = false;  // the game configuration's developer switch (advertising off)
     int runs = 1;            // bot runs (headless)
     double seconds = 10;     // simulated seconds (headless)
     int64_t frames = -1;     // frames to run; overrides seconds when >= 0

@@ -79,7 +79,7 @@ void LGoodJob::HideLayer() {
 void LGoodJob::Collect(double gold) {
     if (DatabaseController* db = screens::Profile()) db->UpdateGold(gold);
     Finish(false);
-    screens::ShowTitleStart();
+    screens::ShowMainMenu();
 }
 
 void LGoodJob::BtCloseClickListener() {

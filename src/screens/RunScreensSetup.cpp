@@ -4,11 +4,11 @@
 #include "framework/FrameworkTemplates.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
+#include "screens/LConnectionError.h"
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
-#include "screens/LTitleStart.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -21,7 +21,7 @@ void RegisterRunScreens() {
     RegisterLayerClass<LGameOver>("LGameOver");
     RegisterLayerClass<LGoodJob>("LGoodJob");
     RegisterLayerClass<LLevelStart>("LLevelStart");
-    RegisterLayerClass<LTitleStart>("LTitleStart");
+    RegisterLayerClass<LConnectionError>("LConnectionError");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
