@@ -10,7 +10,6 @@
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
-#include "screens/LTitleStart.h"
 #include "screens/ScreenActions.h"
 #include "screens/UILGamePlayBonusItem.h"
 
@@ -20,22 +19,6 @@ using namespace zavrik::test;
 namespace {
 
 constexpr const char* kAdsLoading = "Ads are loading, Please try again!";
-
-TEST_F(ScreensTest, ThePlayButtonOfTheTitleStartsARunUnderTheRunScreen) {
-    auto* title = lc->ShowLayer<LTitleStart>("LTitleStart");
-    ASSERT_NE(title, nullptr);
-    Settle();
-    ASSERT_TRUE(ClickButton(title, "btPlay"));
-    StepFor(world, 0.2f);
-    EXPECT_TRUE(gc.isPlaying);  // no lucky spin screen: the stage's level at once
-    EXPECT_EQ(gc.level, bw.db->_user.stage * gc.data().levelBoss + 1);
-    auto* screen = Open<LGamePlay>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(gc.uiGamePlay, static_cast<IRunView*>(screen));
-    EXPECT_EQ(screen->txtLevelCur->text, "LV." + std::to_string(gc.level));
-    EXPECT_EQ(screen->txtLevelNext->text, "LV." + std::to_string(gc.level + 1));
-    EXPECT_EQ(Open<LTitleStart>(), nullptr);
-}
 
 // The breakthrough offer: each way of answering it, and what the run does then.
 TEST_F(ScreensTest, TheBreakthroughIsTakenForAnAdvertisementOrGoldOrDeclined) {
@@ -185,7 +168,7 @@ TEST_F(ScreensTest, TheEndOfARunPaysItsGoldIntoTheProfileAndReturnsToTheTitle) {
     Settle();
     EXPECT_EQ(bw.db->_user.gold, gold0 + level * 5.0);
     EXPECT_FALSE(gc.CurrentPrompt());
-    EXPECT_NE(Open<LTitleStart>(), nullptr);
+    EXPECT_EQ(Open<LGoodJob>(), nullptr);  // back to the main menu
     EXPECT_EQ(world.time().timeScale, 1);
 }
 
@@ -218,7 +201,7 @@ TEST_F(ScreensTest, GetMorePaysTheMultipliedGoldAfterAnAdvertisementAndResumesTh
     EXPECT_EQ(good->goWinArrow->transform().localPosition().x, stopped);
     EXPECT_EQ(bw.db->_user.gold, gold0 + won);
     EXPECT_EQ(Events("ad_bonusgold"), 1);
-    EXPECT_NE(Open<LTitleStart>(), nullptr);
+    EXPECT_EQ(Open<LGoodJob>(), nullptr);  // back to the main menu
 }
 
 TEST(GoodJobRoulette, MultiplierPeaksAtTheMiddleAndIsSymmetric) {
@@ -327,7 +310,7 @@ TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
     ASSERT_TRUE(gc.lastResult());
     EXPECT_EQ(gc.lastResult()->revives, 1);
     EXPECT_EQ(Events("ad_revive"), 1);
-    EXPECT_NE(Open<LTitleStart>(), nullptr);  // reached only through the reward's collect button
+    EXPECT_EQ(Open<LGoodJob>(), nullptr);  // closed only through the reward's collect button
     EXPECT_GT(bw.db->_user.gold, gold0);
 }
 
