@@ -2,6 +2,7 @@
 // activation, contacts, the draw list, routines, tweens) reuses the memory it already holds.
 #include "test_support/CountingAllocator.h"  // the one file of this suite that includes it
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,23 +143,31 @@ TEST(Allocation, TheSplashAndTheIdleGameSceneAllocateNothing) {
         world.BuildDrawList(list);
         list.Sort();
     };
-    auto measure = [&](const char* what) {
+    // Frame:count of every frame that allocated, for the message.
+    auto measure = [&](const char* what, int frames) {
         const uint64_t start = ThisThreadAllocationCount();
-        for (int i = 0; i < kFrames; ++i) frame();
+        std::string at;
+        for (int i = 0; i < frames; ++i) {
+            const uint64_t before = ThisThreadAllocationCount();
+            frame();
+            if (uint64_t n = ThisThreadAllocationCount() - before) at += fmt::format(" {}:{}", i, n);
+        }
         const uint64_t made = ThisThreadAllocationCount() - start;
-        EXPECT_EQ(made, 0u) << what << ": " << double(made) / kFrames << " allocations per frame";
+        EXPECT_EQ(made, 0u) << what << ": " << double(made) / frames << " allocations per frame, at" << at;
     };
-    for (int i = 0; i < kWarmUp; ++i) frame();
+    // The advertising layer's first loads end in the splash's first second: an event, not a
+    // steady frame.
+    for (int i = 0; i < 90; ++i) frame();
     ASSERT_NE(world.FindObjectOfType<SplashScene>(), nullptr);
     ASSERT_FALSE(list.texts.empty()) << "the splash shows the game's name";
-    measure("the splash");
+    measure("the splash", 80);
     ASSERT_NE(world.FindObjectOfType<SplashScene>(), nullptr) << "the splash lasts its 3 s";
     for (int i = 0; i < 60 * 4 && !world.Find<GamePlayController>(); ++i) frame();
     auto* gc = world.Find<GamePlayController>();
     ASSERT_NE(gc, nullptr) << "the start scene led into the game scene";
     for (int i = 0; i < 300; ++i) frame();
     ASSERT_TRUE(gc->Ready());
-    measure("the idle game scene");
+    measure("the idle game scene", kFrames);
 }
 
 // The whole game frame as the session runs it, with the screen framework's popup open over the
