@@ -50,6 +50,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
                  "Show the banner and a rewarded video of the simulated ad network over the game scene");
     cli.add_flag("--developer", o.developer,
                  "Developer build: the developer switch of the game configuration (advertising off)");
+    cli.add_option("--scene", o.scene,
+                   "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
+        ->check(CLI::IsMember({"Splash", "GamePlay"}));
     cli.add_flag("--bot", o.bot,
                  "A seeded autopilot plays the battle (headless: runs to their end, one line each)");
     auto* runs =

@@ -126,7 +126,8 @@ bool GameSession::Boot(std::string& error) {
     scenes.onLoaded = [this](const std::string& name) {
         if (name == "GamePlay") gameSceneFrame_ = world_->time().frameCount;
     };
-    const bool direct = options_.bot || options_.layerDemo || options_.adsDemo;
+    const bool direct =
+        options_.bot || options_.layerDemo || options_.adsDemo || options_.scene == "GamePlay";
     if (!direct) {
         if (scenes.Load("Splash")) return true;
         error =
