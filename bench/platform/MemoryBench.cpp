@@ -1,4 +1,4 @@
-// Resident memory of the whole game process showing the title view: the game is started as a child
+// Resident memory of the whole game process showing the splash: the game is started as a child
 // under the current display (Xvfb), draws 120 frames, writes a screenshot and quits. Reported as
 // counters: `resident_MB` is what the game logs at exit (VmRSS), `peak_MB` the high-water mark the
 // kernel reports for the child (getrusage; it counts a little differently from VmRSS).

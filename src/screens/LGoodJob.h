@@ -1,7 +1,7 @@
 #pragma once
 // The end of a run with kills: the level reached, the best streak and the gold earned, with a
 // multiplier roulette whose arrow swings under the panel; collect takes the gold, "get more" takes
-// it at the multiplier the arrow stops on, for a rewarded advertisement. Then back to the title.
+// it at the multiplier the arrow stops on, for a rewarded advertisement. Then back to the main menu.
 
 #include <cstdint>
 
@@ -43,7 +43,7 @@ class LGoodJob : public RunPopup {
 
   private:
     void OnSpin(float v);
-    // Pays `gold` into the profile, answers the end of the run and shows the title's start screen.
+    // Pays `gold` into the profile, answers the end of the run and opens the main menu.
     void Collect(double gold);
     bool paid_ = false;
 };

@@ -292,7 +292,7 @@ TEST_F(ScreensTest, TheLevelStartOfferStartsAtTheWonLevelForAnAdvertisement) {
 namespace {
 
 // The autopilot plays a whole run through the screens' buttons: revives once for a video, declines,
-// collects the reward, and is back on the title.
+// collects the reward, and is back at the main menu.
 TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
     auto* bot = world.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(3);
     bot->maxRevives = 1;
