@@ -744,7 +744,10 @@ void GamePlayController::CheckNetwork() {
     if (lc && lc->IsCurrentLayer("LConnectionError")) return;
     if (world().Get<NimbGameConfig>().SecondsSinceInstall(world()) <= kGraceSeconds) return;
     networkChecking = true;
-    NimbNetworkManager::Instance().CheckConnection([this](ConnectionResult r) { OnNetworkStatus(r); });
+    std::weak_ptr<bool> alive = networkAlive_;
+    NimbNetworkManager::Instance().CheckConnection([this, alive](ConnectionResult r) {
+        if (alive.lock()) OnNetworkStatus(r);
+    });
 }
 
 void GamePlayController::OnNetworkStatus(ConnectionResult result) {

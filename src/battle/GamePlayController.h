@@ -146,6 +146,8 @@ class GamePlayController : public Behaviour {
     void CheckNetwork();
     void OnNetworkStatus(ConnectionResult result);
     bool networkChecking = false;
+    // An answer that arrives after the controller is gone is dropped.
+    std::shared_ptr<bool> networkAlive_ = std::make_shared<bool>(true);
     void UnPauseGame();
     void OnRewardAdComplete();
 
