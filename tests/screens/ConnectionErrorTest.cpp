@@ -100,6 +100,26 @@ TEST_F(ConnectionTest, TheScreenPausesPollsEverySecondAndClosesWhenTheNetworkRet
     EXPECT_EQ(network.checks, 2) << "the polling ended with the screen";
 }
 
+// An answer that comes after the screen was closed by something else changes nothing: the layer
+// opened after it stays, and the run is not paused again.
+TEST_F(ConnectionTest, ALateAnswerAfterTheScreenClosedChangesNothing) {
+    lc->ShowLayer("LConnectionError");
+    Settle(1.1f);
+    ASSERT_EQ(network.Pending(), 1u);
+    lc->HideLayer("LConnectionError");
+    Settle(0.1f);
+    ASSERT_EQ(Screen(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+    NimbLayer* popup = LPopup::OpenPopup("Zavrik", "A message", "OK", "", nullptr, true, false);
+    ASSERT_NE(popup, nullptr);
+    Settle(0.5f);
+    network.Answer(ConnectionResult::Working);
+    Settle(0.5f);
+    EXPECT_NE(lc->GetLayer("LPopup"), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_EQ(network.checks, 1);
+}
+
 // It draws above every other layer, popups included.
 TEST_F(ConnectionTest, TheScreenDrawsAboveEveryLayer) {
     auto* below = lc->ShowLayer("LGamePlay");
