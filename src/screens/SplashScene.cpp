@@ -4,10 +4,12 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
 #include "screens/SceneList.h"
 #include "screens/SceneTemplates.h"
 #include "screens/StartupProgress.h"
+#include "services/NimbGameConfig.h"
 
 namespace zavrik {
 
@@ -23,6 +25,9 @@ bool SplashScene::Build(World& world, std::string& error) {
 
 void SplashScene::Start() {
     StartCoroutine(WaitLoading());
+    // A developer build has advertising off from the start: the advertising layer may offer its
+    // first app-open advertisement as soon as one loads, before the start scene's hand-over.
+    if (world().Get<NimbGameConfig>().isDeveloper) Tovra::TovraAdsSdk::SetDevelop();
     // The publisher start never stops the game: a start that raises or returns unfinished is
     // logged, and the start scene is told not to wait for it.
     try {

@@ -10,8 +10,10 @@
 #include "battle/GamePlayController.h"
 #include "engine/World.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/AppUtils.h"
+#include "publisher/LAdsSimulated.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraConfig.h"
@@ -31,8 +33,8 @@ using zavrik::test::StepFor;
 namespace {
 
 // The start-up services without the game's content: the profile store (on an object that may be
-// switched on late, as a slow profile), the configuration, advertising on the simulated network,
-// and the scene list with a stand-in game scene.
+// switched on late, as a slow profile), the configuration, advertising on the simulated network
+// with the layers it shows its advertisements on, and the scene list with a stand-in game scene.
 struct StartWorld {
     TempDir dir;
     World world{5};
@@ -45,6 +47,8 @@ struct StartWorld {
         world.Get<NimbGameConfig>().Init(world);
         world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
         Tovra::SimulatedAdNetwork::Install(world);
+        if (NimbLayerController* lc = NimbLayerController::Create())
+            world.DontDestroyOnLoad(lc->gameObject());
         services = world.CreateObject("Services");
         world.DontDestroyOnLoad(services);
         if (profileLater) services->SetActive(false);
@@ -168,6 +172,20 @@ TEST(StartScenes, TheDeveloperSwitchTurnsAdvertisingOff) {
     const char* argv[] = {"zavrik", "--developer"};
     ASSERT_TRUE(ParseAppOptions(2, const_cast<char**>(argv), o, code, err)) << err.str();
     EXPECT_TRUE(o.developer);
+}
+
+// A developer build never shows the app-open advertisement that loads during the splash; a
+// player's first start does.
+TEST(StartScenes, ADeveloperSplashShowsNoAppOpenAdvertisement) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer" : "player");
+        StartWorld sw;
+        sw.world.Get<NimbGameConfig>().isDeveloper = developer;
+        ASSERT_TRUE(sw.scenes().Load("Splash"));
+        StepFor(sw.world, 2.0f);
+        auto* ad = sw.world.FindObjectOfType<Tovra::LAdsSimulated>();
+        EXPECT_EQ(ad != nullptr && ad->gameObject()->activeInHierarchy(), !developer);
+    }
 }
 
 // The game as it starts without options: splash, start scene, then the game scene "GamePlay" with
