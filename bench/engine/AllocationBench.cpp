@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/AppContent.h"
+#include "app/BattleStart.h"
 #include "app/GameBoot.h"
-#include "app/Views.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "services/FileHelper.h"
 #include "test_support/BootedWorld.h"
@@ -44,28 +44,31 @@ BENCHMARK_CAPTURE(BM_SteadyFrame, destroying, BusyScene::kDestroy)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SteadyFrame, everything, BusyScene::kAll)->Unit(benchmark::kMicrosecond);
 
-// The title view's draw list: built and sorted.
-void BM_TitleViewDraw(benchmark::State& state) {
+// An idle frame of the game scene (the field under the main menu): stepped, drawn and sorted.
+void BM_GameSceneIdleFrame(benchmark::State& state) {
     zavrik::testing::BootedWorld booted(3);
     if (!booted.Boot()) {
         state.SkipWithError(booted.error.c_str());
         return;
     }
     World& world = booted.world;
-    AppContent& content = *booted.content;
-    world.CreateObject("Title")->AddComponent<TitleView>(content);
-    world.Step(1.0f / 60);
+    std::string error;
+    if (!StartBattleScene(world, *booted.content, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     DrawList list;
     auto frame = [&] {
+        world.Step(1.0f / 60);
         list.Clear();
         world.BuildDrawList(list);
         list.Sort();
     };
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 120; ++i) frame();
     const uint64_t start = AllocationCount();
     for (auto _ : state) frame();
     Report(state, AllocationCount() - start);
 }
-BENCHMARK(BM_TitleViewDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneIdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

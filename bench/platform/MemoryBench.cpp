@@ -1,4 +1,4 @@
-// Resident memory of the whole game process showing the title view: the game is started as a child
+// Resident memory of the whole game process showing the splash: the game is started as a child
 // under the current display (Xvfb), draws 120 frames, writes a screenshot and quits. Reported as
 // counters: `resident_MB` is what the game logs at exit (VmRSS), `peak_MB` the high-water mark the
 // kernel reports for the child (getrusage; it counts a little differently from VmRSS).
@@ -58,7 +58,7 @@ Run RunGame(const std::vector<std::string>& args) {
     return run;
 }
 
-void BM_TitleViewResidentMemory(benchmark::State& state) {
+void BM_GameResidentMemory(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -66,7 +66,7 @@ void BM_TitleViewResidentMemory(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("zavrik-membench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> args = {"--screenshot", (dir / "title.png").string(), "--frames", "120",
+    std::vector<std::string> args = {"--screenshot", (dir / "game.png").string(), "--frames", "120",
                                      "--data-dir",   (dir / "data").string()};
     if (state.range(0) != 0) args.push_back("--software-renderer");
     double resident = 0, peak = 0;
@@ -85,7 +85,7 @@ void BM_TitleViewResidentMemory(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     state.SetLabel(state.range(0) != 0 ? "software" : "gpu");
 }
-BENCHMARK(BM_TitleViewResidentMemory)
+BENCHMARK(BM_GameResidentMemory)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)

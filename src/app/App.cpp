@@ -45,9 +45,14 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_flag("--headless", o.headless, "Run without a window: step the world and print a summary");
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
     cli.add_flag("--layer-demo", o.layerDemo,
-                 "Open a popup and show one toast of each kind over the first view");
+                 "Open a popup and show one toast of each kind over the game scene");
     cli.add_flag("--ads-demo", o.adsDemo,
-                 "Show the banner and a rewarded video of the simulated ad network over the first view");
+                 "Show the banner and a rewarded video of the simulated ad network over the game scene");
+    cli.add_flag("--developer", o.developer,
+                 "Developer build: the developer switch of the game configuration (advertising off)");
+    cli.add_option("--scene", o.scene,
+                   "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
+        ->check(CLI::IsMember({"Splash", "GamePlay"}));
     cli.add_flag("--bot", o.bot,
                  "A seeded autopilot plays the battle (headless: runs to their end, one line each)");
     auto* runs =

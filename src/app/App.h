@@ -13,10 +13,12 @@ struct AppOptions {
     bool gallery = false;    // the model gallery instead of the game
     bool layerDemo = false;  // open a popup and show toasts over the first view (screen framework review)
     bool adsDemo = false;    // show the banner and a rewarded video of the simulated ad network
-    bool bot = false;        // the autopilot plays the battle instead of the title view
-    int runs = 1;            // bot runs (headless)
-    double seconds = 10;     // simulated seconds (headless)
-    int64_t frames = -1;     // frames to run; overrides seconds when >= 0
+    bool bot = false;        // the autopilot plays the battle (straight into the game scene)
+    bool developer = false;  // the game configuration's developer switch (advertising off)
+    std::string scene = "Splash";  // the first scene: "Splash" (the start-up) or "GamePlay" (straight in)
+    int runs = 1;                  // bot runs (headless)
+    double seconds = 10;           // simulated seconds (headless)
+    int64_t frames = -1;           // frames to run; overrides seconds when >= 0
     uint64_t seed = 1;
     // The autopilot's skill: the share of its glances in which it sees the danger around it.
     float botSkill = 0.85f;

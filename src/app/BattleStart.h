@@ -1,5 +1,5 @@
 #pragma once
-// Starting the battle from the app: the game scene in place of the title view, and the autopilot's
+// Starting the battle from the app: the game scene "GamePlay", and the autopilot's
 // headless runs (`zavrik --bot --headless --runs N`).
 
 #include <iosfwd>

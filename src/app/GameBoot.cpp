@@ -11,10 +11,6 @@
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/SimulatedAdNetwork.h"
-#include "publisher/TovraAdsSdk.h"
-#include "publisher/TovraAppOpenManager.h"
-#include "publisher/TovraSdk.h"
-#include "services/Extensions.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
@@ -62,18 +58,10 @@ bool BootGame(World& world, std::string& error) {
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
-    // Advertising, on the simulated network (the desktop has no mediation SDK). Once the profile is
-    // in, the layer gets today's rewarded count and the profile reads it from there.
+    // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
+    // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
-    Tovra::TovraSdk::InitOnStartup();
-    Extensions::StartActionWaitUntil(
-        db, [db] { return db->IsLoaded(); },
-        [db] {
-            Tovra::TovraAdsSdk::SetCountRewardAds(int32_t(db->GetQuestCountToday(false)));
-            db->SetRewardedAdsCountSource([] { return double(Tovra::TovraAdsSdk::GetAdsCountToday()); });
-            if (auto* appOpen = Tovra::TovraAppOpenManager::INSTANCE()) appOpen->CheckShowAppOpenFirst();
-        });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "app/AppContent.h"
 #include "app/BattleStart.h"
 #include "app/GameBoot.h"
+#include "app/ProcessAge.h"
 #include "app/Views.h"
 #include "battle/BattleAutopilot.h"
 #include "engine/Log.h"
@@ -17,11 +19,18 @@
 #include "framework/NimbLayerController.h"
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "profile/DatabaseController.h"
 #include "publisher/TovraAdsSdk.h"
+#include "publisher/TovraSdk.h"
 #include "screens/RunScreensDirector.h"
 #include "screens/RunScreensSetup.h"
+#include "screens/SceneList.h"
+#include "screens/SceneStart.h"
+#include "screens/SplashScene.h"
+#include "screens/StartupProgress.h"
 #include "services/Extensions.h"
 #include "services/FileHelper.h"
+#include "services/NimbGameConfig.h"
 #include "ui/UiSprites.h"
 
 namespace zavrik {
@@ -50,7 +59,7 @@ void StartAdsDemo(Behaviour* host) {
                         ok ? "Reward granted" : "Ads are loading, Please try again!",
                         ok ? TypeNotify::Success : TypeNotify::Error);
                 },
-                "UI_LTitle_BtAdsDemo");
+                "UI_AdsDemo");
         });
 }
 
@@ -92,6 +101,7 @@ bool GameSession::Boot(std::string& error) {
     w.resources() = AssetRoots(options_);
     FileHelper::SetDataFolder(DataFolder(options_));
     if (!BootGame(w, error)) return false;
+    w.Get<NimbGameConfig>().isDeveloper = options_.developer;
 
     auto& content = w.Emplace<AppContent>();
     content.Load(w.platform().renderer, w.resources());
@@ -99,29 +109,48 @@ bool GameSession::Boot(std::string& error) {
     log::Info("{} sound clips loaded", clips);
     w.Get<UiSprites>().UseAtlas(content.atlas.get());
 
-    NimbLayerController::Create();
+    // The layers outlive the scenes: a screen opened over one scene is kept for the next.
+    if (NimbLayerController* lc = NimbLayerController::Create()) w.DontDestroyOnLoad(lc->gameObject());
     RunScreensDirector& runScreens = InstallRunScreens(w);
+    if (options_.gallery) {
+        w.CreateObject("Gallery")->AddComponent<GalleryView>(content);
+        return true;
+    }
+
+    SceneList& scenes = w.Get<SceneList>();
+    scenes.Add("Splash", SplashScene::Build);
+    scenes.Add("Start", SceneStart::Build);
+    scenes.Add("GamePlay", [&content](World& world, std::string& e) {
+        return StartBattleScene(world, content, e) != nullptr;
+    });
+    scenes.onLoaded = [this](const std::string& name) {
+        if (name == "GamePlay") gameSceneFrame_ = world_->time().frameCount;
+    };
+    const bool direct =
+        options_.bot || options_.layerDemo || options_.adsDemo || options_.scene == "GamePlay";
+    if (!direct) {
+        if (scenes.Load("Splash")) return true;
+        error =
+            "The splash scene cannot be loaded (see the log); run the game from its build or install tree.";
+        return false;
+    }
+
+    // Straight into the game scene: the publisher start and the hand-over of the start scenes, run
+    // here without their waits.
+    Tovra::TovraSdk::InitOnStartup();
+    if (auto* db = w.Find<DatabaseController>()) {
+        if (!db->IsLoaded()) db->Load();
+        SceneStart::HandOverToAdvertising(w);
+    }
+    if (!StartBattleScene(w, content, error)) return false;
     if (options_.bot) {
-        if (!StartBattleScene(w, content, error)) return false;
         auto* bot = w.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(options_.seed);
         bot->carelessChance = 1 - options_.botSkill;
         bot->keepPlaying = !options_.headless;            // in a window it plays on until the window closes
         if (!options_.headless) bot->answerDelay = 1.5f;  // long enough to see each screen
-        return true;
-    }
-    GameObject* view = w.CreateObject(options_.gallery ? "Gallery" : "Title");
-    Behaviour* shown = nullptr;
-    if (options_.gallery)
-        shown = view->AddComponent<GalleryView>(content);
-    else
-        shown = view->AddComponent<TitleView>(content);
-    // The title's start screen leads into the battle.
-    if (auto* title = dynamic_cast<TitleView*>(shown); title && !options_.layerDemo && !options_.adsDemo) {
-        runScreens.startBattle = [title](std::string& e) { return title->StartBattle(e); };
-        NimbLayerController::Instance()->ShowLayer("LTitleStart");
     }
     if (options_.layerDemo) StartLayerDemo();
-    if (options_.adsDemo) StartAdsDemo(shown);
+    if (options_.adsDemo) StartAdsDemo(&runScreens);
     return true;
 }
 
@@ -134,8 +163,33 @@ void GameSession::Run() {
         w.BuildDrawList(list_);
         list_.Sort();
         platform_.EndFrame(list_);
+        ReportStartupFigures();
     }
     Quit();
+}
+
+void GameSession::ReportStartupFigures() {
+    if (figuresDone_) return;
+    World& w = *world_;
+    SceneList* scenes = w.Find<SceneList>();
+    if (!scenes) {
+        figuresDone_ = true;
+        return;
+    }
+    if (!splashShown_ && scenes->current() == "Splash") {
+        splashShown_ = true;
+        if (std::optional<double> ms = ProcessAgeMilliseconds())
+            log::Info("start-up: the splash's first frame {:.0f} ms after launch", *ms);
+    }
+    // The game scene's first frame is the first one presented after the frame that built it.
+    if (gameSceneFrame_ >= 0 && w.time().frameCount > gameSceneFrame_) {
+        figuresDone_ = true;
+        if (auto* progress = w.Find<StartupProgress>(); progress && progress->waitsDone)
+            log::Info("start-up: the game scene's first frame {:.1f} ms after the start scene's waits",
+                      std::chrono::duration<double, std::milli>(StartupProgress::Clock::now() -
+                                                                *progress->waitsDone)
+                          .count());
+    }
 }
 
 void GameSession::Quit() {

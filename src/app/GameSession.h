@@ -36,7 +36,9 @@ class GameSession {
     static std::string DataFolder(const AppOptions& options);
 
     // Sets the data folder and the asset roots, starts the services, loads the content and opens the
-    // first view. False with `error` when the game cannot start.
+    // first scene: the splash (which leads to the start scene and the game scene "GamePlay"), the
+    // game scene at once for the autopilot and the demos, or the gallery. False with `error` when the game
+    // cannot start.
     bool Boot(std::string& error);
     // Steps and draws frames until the platform ends the run, then sends the quit to the world once.
     void Run();
@@ -48,12 +50,17 @@ class GameSession {
 
   private:
     void Quit();
+    // Logs, once each, the time from launch to the splash's first frame and from the end of the
+    // start scene's waits to the game scene's first frame.
+    void ReportStartupFigures();
 
     const AppOptions& options_;
     AppPlatform& platform_;
     std::unique_ptr<World> world_;
     DrawList list_;
     bool quitSent_ = false;
+    bool splashShown_ = false, figuresDone_ = false;
+    int64_t gameSceneFrame_ = -1;  // the frame that built the game scene
 };
 
 }  // namespace zavrik

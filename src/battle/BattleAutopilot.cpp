@@ -35,10 +35,18 @@ void BattleAutopilot::Update() {
         return;
     }
     if (BetweenRuns(*gc)) return;
-    // Back on the title after a run: the next one starts from its button.
+    // Back at the main menu after a run: the next one starts from its start button, or at once when
+    // the game shows no menu.
     if (!gc->isPlaying && keepPlaying) {
-        titleWait_ += time().unscaledDeltaTime;
-        if (titleWait_ >= answerDelay && Press("LTitleStart", "btPlay")) titleWait_ = 0;
+        menuWait_ += time().unscaledDeltaTime;
+        NimbLayerController* lc = NimbLayerController::Instance();
+        if (menuWait_ >= answerDelay && lc && lc->GetLayer("LMainMenu")) {
+            if (Press("LMainMenu", "btStart")) menuWait_ = 0;
+        } else if (menuWait_ >= answerDelay) {
+            menuWait_ = 0;
+            gc->PrepareGame(false);
+            return;
+        }
     }
     if (gc->isPlaying)
         Steer(*gc);

@@ -69,7 +69,7 @@ class BattleAutopilot : public Behaviour {
     std::string accept_, decline_;
     int32_t presses_ = 0;
     float sincePress_ = 0;
-    float titleWait_ = 0;
+    float menuWait_ = 0;
 
     Random random_;
     bool down_ = false;

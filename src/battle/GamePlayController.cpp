@@ -19,6 +19,7 @@
 #include "publisher/TovraAdsSdk.h"
 #include "services/IAnalytics.h"
 #include "services/NimbAudioController.h"
+#include "services/NimbGameConfig.h"
 #include "services/NimbObjectPoolManager.h"
 
 namespace zavrik {
@@ -745,7 +746,21 @@ void GamePlayController::EndGame() {
 }
 
 void GamePlayController::CheckNetwork() {
-    // The connectivity seam is not wired yet: the game assumes a working network.
+    constexpr int64_t kGraceSeconds = 120;  // a fresh installation is never sent to the screen
+    if (!remote().checkInternet || networkChecking) return;
+    NimbLayerController* lc = NimbLayerController::Instance();
+    if (lc && lc->IsCurrentLayer("LConnectionError")) return;
+    if (world().Get<NimbGameConfig>().SecondsSinceInstall(world()) <= kGraceSeconds) return;
+    networkChecking = true;
+    std::weak_ptr<bool> alive = networkAlive_;
+    NimbNetworkManager::Instance().CheckConnection([this, alive](ConnectionResult r) {
+        if (alive.lock()) OnNetworkStatus(r);
+    });
+}
+
+void GamePlayController::OnNetworkStatus(ConnectionResult result) {
+    networkChecking = false;
+    if (result == ConnectionResult::NetorkCardDisabled) ShowLayerIfAny("LConnectionError");
 }
 
 void GamePlayController::PauseGame(bool /*showPopup*/) {

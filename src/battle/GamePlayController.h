@@ -22,6 +22,7 @@
 #include "battle/data/GamePlayData.h"
 #include "engine/World.h"
 #include "profile/DatabaseController.h"
+#include "services/NimbNetworkManager.h"
 
 namespace zavrik {
 
@@ -139,8 +140,14 @@ class GamePlayController : public Behaviour {
     void EndGame();
     void PauseGame(bool showPopup = false);
     // Asks the connectivity check whether the device has a network and opens "LConnectionError"
-    // when its network card is off (only when the remote switch asks for it).
+    // when its network card is off: only when the remote switch asks for it, no check is in
+    // flight, the screen is not already the current layer and the installation is more than
+    // 120 s old.
     void CheckNetwork();
+    void OnNetworkStatus(ConnectionResult result);
+    bool networkChecking = false;
+    // An answer that arrives after the controller is gone is dropped.
+    std::shared_ptr<bool> networkAlive_ = std::make_shared<bool>(true);
     void UnPauseGame();
     void OnRewardAdComplete();
 

@@ -15,12 +15,8 @@ void RunScreensDirector::OnDestroy() {
 
 bool RunScreensDirector::RequestRun(std::string& error) {
     if (!world().Find<GamePlayController>()) {
-        if (!startBattle) {
-            error = "there is no battle scene to start";
-            return false;
-        }
-        if (!startBattle(error)) return false;
-        startBattle = nullptr;
+        error = "the game scene is not loaded";
+        return false;
     }
     pending_ = true;
     return true;

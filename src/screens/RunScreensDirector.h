@@ -1,7 +1,6 @@
 #pragma once
-// Keeps the run going between its screens: starts a run asked for on the title (building the battle
-// scene first when there is none) once the scene is ready, and answers the run's questions whose
-// screen is missing (a lucky spin without its wheel gives no level; the rating popup has no screen yet).
+// Keeps the run going between its screens: starts a run asked for once the game scene is ready, and
+// answers the run's questions whose screen is missing (a lucky spin without its wheel gives no level).
 // One per world, on an object kept for the whole session; found through world().Find.
 
 #include <functional>
@@ -13,11 +12,7 @@ namespace zavrik {
 
 class RunScreensDirector : public Behaviour {
   public:
-    // Builds the battle scene in place of the title; false with `error` when it cannot. Set by the
-    // app while the title shows.
-    std::function<bool(std::string& error)> startBattle;
-
-    // Asks for a run: false with `error` when there is no battle and it cannot be built.
+    // Asks for a run: false with `error` when the game scene is not loaded.
     bool RequestRun(std::string& error);
     bool RunRequested() const { return pending_; }
 

@@ -4,13 +4,13 @@
 #include "framework/FrameworkTemplates.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
+#include "screens/LConnectionError.h"
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
 #include "screens/LLuckySpin.h"
 #include "screens/LRank.h"
-#include "screens/LTitleStart.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -23,9 +23,9 @@ void RegisterRunScreens() {
     RegisterLayerClass<LGameOver>("LGameOver");
     RegisterLayerClass<LGoodJob>("LGoodJob");
     RegisterLayerClass<LLevelStart>("LLevelStart");
-    RegisterLayerClass<LTitleStart>("LTitleStart");
     RegisterLuckySpin();
     RegisterRankLadder();
+    RegisterLayerClass<LConnectionError>("LConnectionError");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

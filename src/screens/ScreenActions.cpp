@@ -81,13 +81,20 @@ std::string AvatarSprite(int32_t characterId) {
 
 }  // namespace zavrik::screens
 
+#include "engine/Log.h"
 #include "framework/NimbLayerController.h"
 
 namespace zavrik::screens {
 
-void ShowTitleStart() {
-    if (NimbLayerController* lc = NimbLayerController::Instance())
-        if (!lc->GetLayer("LTitleStart")) lc->ShowLayer("LTitleStart");
+void ShowMainMenu() {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    if (!lc || lc->GetLayer("LMainMenu")) return;
+    World& w = World::Current();
+    if (!w.resources().Resolve(lc->path + "/LMainMenu", {".json"})) {
+        log::Info("the layer LMainMenu does not exist yet; the game goes on without it");
+        return;
+    }
+    lc->ShowLayer("LMainMenu");
 }
 
 }  // namespace zavrik::screens

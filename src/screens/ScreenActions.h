@@ -50,6 +50,7 @@ std::string AvatarSprite(int32_t characterId);
 }  // namespace zavrik
 
 namespace zavrik::screens {
-// Shows the start screen over the title ("LTitleStart"), where the next run begins.
-void ShowTitleStart();
+// Opens the main menu ("LMainMenu"), where the next run begins, when the game has it (logged and
+// skipped otherwise).
+void ShowMainMenu();
 }  // namespace zavrik::screens

@@ -2,6 +2,7 @@
 // activation, contacts, the draw list, routines, tweens) reuses the memory it already holds.
 #include "test_support/CountingAllocator.h"  // the one file of this suite that includes it
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +16,12 @@
 #include "app/AppPlatform.h"
 #include "app/GameBoot.h"
 #include "app/GameSession.h"
-#include "app/Views.h"
 #include "battle/BattleAutopilot.h"
 #include "battle/GamePlayController.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "publisher/TovraAdsSdk.h"
+#include "screens/SplashScene.h"
 #include "services/FileHelper.h"
-#include "test_support/BootedWorld.h"
 #include "test_support/BusyScene.h"
 #include "test_support/TempDir.h"
 
@@ -122,33 +122,56 @@ INSTANTIATE_TEST_SUITE_P(
                       PartCase{"Destroying", BusyScene::kDestroy}, PartCase{"Everything", BusyScene::kAll}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The title view draws its field, dinosaurs and name every frame without building anything anew.
-TEST(Allocation, TheTitleViewDrawsWithoutAllocating) {
-    zavrik::testing::BootedWorld booted(3);
-    ASSERT_TRUE(booted.Boot()) << booted.error;
-    World& world = booted.world;
-    AppContent& content = *booted.content;
-    ASSERT_TRUE(content.modelsLoaded);
-    auto* title = world.CreateObject("Title")->AddComponent<TitleView>(content);
+// The default way into the game, as the session runs it: the splash scene's frames while it waits,
+// then, once the start scene has handed over to the game scene and the main menu's frame is idle,
+// the game scene's frames, build nothing anew.
+TEST(Allocation, TheSplashAndTheIdleGameSceneAllocateNothing) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.frames = 0;
+    o.dataDir = dir.path;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    std::string error;
+    ASSERT_TRUE(session.Boot(error)) << error;
+    World& world = session.world();
     DrawList list;
     auto frame = [&] {
+        world.Step(1.0f / 60);
         list.Clear();
         world.BuildDrawList(list);
         list.Sort();
     };
-    world.Step(1.0f / 60);
-    ASSERT_GT(title->RoamerCount(), 0u);
-    for (int i = 0; i < kWarmUp; ++i) frame();
-    const uint64_t start = ThisThreadAllocationCount();
-    for (int i = 0; i < kFrames; ++i) frame();
-    const uint64_t made = ThisThreadAllocationCount() - start;
-    EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
-    ASSERT_EQ(list.texts.size(), 2u);
-    EXPECT_EQ(list.texts[1].text, "Eat the small ones. Grow. Survive.");
+    // Frame:count of every frame that allocated, for the message.
+    auto measure = [&](const char* what, int frames) {
+        const uint64_t start = ThisThreadAllocationCount();
+        std::string at;
+        for (int i = 0; i < frames; ++i) {
+            const uint64_t before = ThisThreadAllocationCount();
+            frame();
+            if (uint64_t n = ThisThreadAllocationCount() - before) at += fmt::format(" {}:{}", i, n);
+        }
+        const uint64_t made = ThisThreadAllocationCount() - start;
+        EXPECT_EQ(made, 0u) << what << ": " << double(made) / frames << " allocations per frame, at" << at;
+    };
+    // The advertising layer's first loads end in the splash's first second: an event, not a
+    // steady frame.
+    for (int i = 0; i < 90; ++i) frame();
+    ASSERT_NE(world.FindObjectOfType<SplashScene>(), nullptr);
+    ASSERT_FALSE(list.texts.empty()) << "the splash shows the game's name";
+    measure("the splash", 80);
+    ASSERT_NE(world.FindObjectOfType<SplashScene>(), nullptr) << "the splash lasts its 3 s";
+    for (int i = 0; i < 60 * 4 && !world.Find<GamePlayController>(); ++i) frame();
+    auto* gc = world.Find<GamePlayController>();
+    ASSERT_NE(gc, nullptr) << "the start scene led into the game scene";
+    for (int i = 0; i < 300; ++i) frame();
+    ASSERT_TRUE(gc->Ready());
+    measure("the idle game scene", kFrames);
 }
 
 // The whole game frame as the session runs it, with the screen framework's popup open over the
-// title view: the world steps, the canvases and their texts are drawn and sorted, and nothing is
+// game scene: the world steps, the canvases and their texts are drawn and sorted, and nothing is
 // built anew once the opening animations are over.
 TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
     TempDir dir;

@@ -112,7 +112,7 @@ TEST(GameSession, TheBootStartsAdvertisingAndTheAdsDemoPlaysARewardedVideo) {
     auto* ad = w.FindObjectOfType<Tovra::LAdsSimulated>();
     ASSERT_NE(ad, nullptr);
     EXPECT_TRUE(ad->gameObject()->activeInHierarchy());
-    EXPECT_EQ(ad->txtPlacement->text, "UI_LTitle_BtAdsDemo");
+    EXPECT_EQ(ad->txtPlacement->text, "UI_AdsDemo");
     Tovra::TovraAdsSdk::SetCountRewardAds(2);
     EXPECT_EQ(DatabaseController::Instance()->GetQuestCountToday(false), 2);
 }

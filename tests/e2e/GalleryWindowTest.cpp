@@ -1,4 +1,4 @@
-// The real game binary in a real window: the model gallery and the title view, checked from their
+// The real game binary in a real window: the model gallery and the splash, checked from their
 // screenshots. Needs a display (the test script provides Xvfb); skipped without one.
 #include <gtest/gtest.h>
 
@@ -65,8 +65,8 @@ TEST_F(WindowTest, GalleryShowsEveryModelInItsCells) {
     EXPECT_EQ(placeholders, 0) << "cells with missing sprites";
 }
 
-TEST_F(WindowTest, TitleViewDrawsTheFieldTheDinosaursAndTheName) {
-    std::string shot = dir.File("title.png");
+TEST_F(WindowTest, TheGameOpensOnTheSplashWithItsArtAndName) {
+    std::string shot = dir.File("splash.png");
     GameRun r = RunGame("--mute --frames 30 --screenshot " + shot + " --data-dir " + dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     Surface img = Load(shot);

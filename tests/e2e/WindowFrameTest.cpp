@@ -1,6 +1,6 @@
 // The game's window in both orientations, from its screenshots: a landscape window shows the
 // portrait play area between two bars, the popup fits inside it, and its dark overlay lies over
-// the title view. And without a display the game says so instead of running where nobody sees it.
+// the game scene. And without a display the game says so instead of running where nobody sees it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +44,6 @@ bool Cream(uint32_t c) {  // the popup's panel (warm: not the white of a text's 
 bool CloseRed(uint32_t c) {  // the close button's face (brighter than the error toast's red)
     return Red(c) > 215 && Green(c) >= 40 && Green(c) <= 110 && Blue(c) >= 40 && Blue(c) <= 110;
 }
-bool TitleYellow(uint32_t c) {  // the title's letters, undimmed
-    return Red(c) > 200 && Green(c) > 160 && Blue(c) < 120;
-}
 float Luma(uint32_t c) {
     return 0.299f * float(Red(c)) + 0.587f * float(Green(c)) + 0.114f * float(Blue(c));
 }
@@ -66,22 +63,22 @@ class WindowFrameTest : public ::testing::TestWithParam<const char*> {
     TempDir dir;
 };
 
-TEST_P(WindowFrameTest, ThePopupFitsTheFrameAndItsOverlayDarkensTheTitleView) {
-    test::Surface title = Shoot("title.png", "");
+TEST_P(WindowFrameTest, ThePopupFitsTheFrameAndItsOverlayDarkensTheGameScene) {
+    test::Surface game = Shoot("game.png", "--scene GamePlay");
     test::Surface popup = Shoot("popup.png", "--layer-demo");
-    ASSERT_TRUE(title && popup);
+    ASSERT_TRUE(game && popup);
     const int w = popup->w, h = popup->h;  // a small display may have shrunk the window
     // The play frame: the whole of a portrait window, a centred 9:16 strip of a landscape one.
     const int fw = w >= h ? int(std::lround(h * 9.0 / 16.0)) : w, fx = (w - fw) / 2;
     if (w >= h) {
-        for (SDL_Surface* s : {title.get(), popup.get()}) {
+        for (SDL_Surface* s : {game.get(), popup.get()}) {
             int lit = 0;
             for (int y = 0; y < h; y += 4)
                 for (int x = 0; x < w; x += 4)
                     if ((x < fx - 1 || x > fx + fw) && Pixel(s, x, y) != 0) ++lit;
             EXPECT_EQ(lit, 0) << "the bars beside the frame stay black";
         }
-        EXPECT_NE(Pixel(title.get(), fx + 2, h / 2), 0u) << "the field reaches the frame's edge";
+        EXPECT_NE(Pixel(game.get(), fx + 2, h / 2), 0u) << "the field reaches the frame's edge";
     }
 
     // The panel lies inside the frame, with room around it.
@@ -100,17 +97,13 @@ TEST_P(WindowFrameTest, ThePopupFitsTheFrameAndItsOverlayDarkensTheTitleView) {
     EXPECT_LT(close.x1, fx + fw);
     EXPECT_GT(close.y0, 0);
 
-    // The overlay is over the title view: the title's letters lose their bright yellow, and the
-    // field below the panel is darker than without the popup.
-    Box letters = Find(title.get(), fx, 0, fx + fw, h * 3 / 10, TitleYellow);
-    Box dimmed = Find(popup.get(), fx, 0, fx + fw, h * 3 / 10, TitleYellow);
-    EXPECT_GT(letters.count, 200) << "the title is drawn";
-    EXPECT_LT(dimmed.count, letters.count / 50) << "the title shows through the overlay undimmed";
+    // The overlay is over the game scene: the field below the panel is darker than without the
+    // popup (above it the toasts pass).
     double lit = 0, under = 0;
     int n = 0;
     for (int y = h * 85 / 100; y < h; y += 2)
         for (int x = fx; x < fx + fw; x += 2, ++n) {
-            lit += Luma(Pixel(title.get(), x, y));
+            lit += Luma(Pixel(game.get(), x, y));
             under += Luma(Pixel(popup.get(), x, y));
         }
     EXPECT_LT(under / n, 0.6 * lit / n) << "the field under the overlay is darkened";

@@ -11,7 +11,6 @@
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
 #include "screens/LRank.h"
-#include "screens/LTitleStart.h"
 #include "screens/ScreenActions.h"
 #include "screens/UILGamePlayBonusItem.h"
 
@@ -21,24 +20,6 @@ using namespace zavrik::test;
 namespace {
 
 constexpr const char* kAdsLoading = "Ads are loading, Please try again!";
-
-TEST_F(ScreensTest, ThePlayButtonOfTheTitleStartsARunUnderTheRunScreen) {
-    auto* title = lc->ShowLayer<LTitleStart>("LTitleStart");
-    ASSERT_NE(title, nullptr);
-    Settle();
-    ASSERT_TRUE(ClickButton(title, "btPlay"));
-    Settle();
-    ASSERT_TRUE(ClickButton(lc->GetLayer("LLuckySpin"), "btNoThank"));  // the stage's level
-    StepFor(world, 0.2f);
-    EXPECT_TRUE(gc.isPlaying);
-    EXPECT_EQ(gc.level, bw.db->_user.stage * gc.data().levelBoss + 1);
-    auto* screen = Open<LGamePlay>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(gc.uiGamePlay, static_cast<IRunView*>(screen));
-    EXPECT_EQ(screen->txtLevelCur->text, "LV." + std::to_string(gc.level));
-    EXPECT_EQ(screen->txtLevelNext->text, "LV." + std::to_string(gc.level + 1));
-    EXPECT_EQ(Open<LTitleStart>(), nullptr);
-}
 
 // The breakthrough offer: each way of answering it, and what the run does then.
 TEST_F(ScreensTest, TheBreakthroughIsTakenForAnAdvertisementOrGoldOrDeclined) {
@@ -193,7 +174,6 @@ TEST_F(ScreensTest, TheEndOfARunPaysItsGoldIntoTheProfileAndOpensTheLadder) {
     EXPECT_FALSE(gc.CurrentPrompt());  // handed on to the ladder, whose buttons lead on
     EXPECT_FALSE(gc.isPlaying);
     EXPECT_NE(Open<LRank>(), nullptr);
-    EXPECT_EQ(Open<LTitleStart>(), nullptr);
     EXPECT_EQ(world.time().timeScale, 1);
 }
 
@@ -318,7 +298,7 @@ TEST_F(ScreensTest, TheLevelStartOfferStartsAtTheWonLevelForAnAdvertisement) {
 namespace {
 
 // The autopilot plays a whole run through the screens' buttons: revives once for a video, declines,
-// collects the reward, and is back on the title.
+// collects the reward, and is back at the main menu.
 TEST_F(ScreensTest, TheAutopilotAnswersTheRunScreensThroughTheirButtons) {
     auto* bot = world.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(3);
     bot->maxRevives = 1;

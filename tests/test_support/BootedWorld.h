@@ -1,7 +1,7 @@
 #pragma once
 // A world booted the way the game boots it, headless: a private data folder, the headless renderer,
-// the game's services and the loaded content (atlases and models). For the title view's tests and
-// benchmarks.
+// the game's services and the loaded content (atlases and models). For benchmarks of the game's
+// scenes.
 
 #include <string>
 
