@@ -196,6 +196,7 @@ void FlyItemController::Fly(Vec2 start, Vec2 target, float delay, bool ignoreRan
 }
 
 void FlyItemController::FlyGold(Vec2 posStart, int number, std::function<void()> callback) {
+    if (IGoldCounter* counter = world().Find<IGoldCounter>()) transGold = counter->GoldIconScreenPoint();
     if (number < 2) {
         Fly(posStart, transGold, 0, true, callback);
         return;

@@ -5,6 +5,7 @@
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/TovraAdsSdk.h"
+#include "screens/LMoney.h"
 #include "screens/ScreenActions.h"
 #include "services/NimbCommon.h"
 #include "ui/Button.h"
@@ -77,7 +78,7 @@ void LGoodJob::HideLayer() {
 }
 
 void LGoodJob::Collect(double gold) {
-    if (DatabaseController* db = screens::Profile()) db->UpdateGold(gold);
+    LMoney::AddMoney(gold, nullptr);  // credited at once; the coins fly to the gold bar
     Finish(false);
     screens::ShowTitleStart();
 }

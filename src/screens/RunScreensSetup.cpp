@@ -8,6 +8,8 @@
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
+#include "screens/LMoney.h"
+#include "screens/LMoneyBar.h"
 #include "screens/LTitleStart.h"
 #include "screens/RunScreensDirector.h"
 
@@ -22,6 +24,8 @@ void RegisterRunScreens() {
     RegisterLayerClass<LGoodJob>("LGoodJob");
     RegisterLayerClass<LLevelStart>("LLevelStart");
     RegisterLayerClass<LTitleStart>("LTitleStart");
+    RegisterLayerClass<LMoneyBar>("LMoneyBar");
+    RegisterLayerClass<LMoney>("LMoney");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
