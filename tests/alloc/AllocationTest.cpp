@@ -202,7 +202,7 @@ TEST(Allocation, TheGoldBarFollowsTheGoldWithoutAllocating) {
         world.BuildDrawList(list);
         list.Sort();
     };
-    for (int i = 0; i < kWarmUp; ++i) frame(i);
+    for (int i = 0; i < 120; ++i) frame(i);  // past the services' first-second checks
     const uint64_t start = ThisThreadAllocationCount();
     for (int i = 0; i < kFrames; ++i) frame(i);
     const uint64_t made = ThisThreadAllocationCount() - start;
