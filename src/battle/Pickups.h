@@ -116,6 +116,8 @@ class IGoldCounter {
     virtual ~IGoldCounter() = default;
     // The centre of the counter's coin icon now, in screen pixels from the top-left.
     virtual Vec2 GoldIconScreenPoint() = 0;
+    // The icon's height on screen in pixels (after GoldIconScreenPoint), 0 when unknown.
+    virtual float GoldIconScreenSize() { return 0; }
 };
 
 // Coin icons flying in screen space to the gold counter, in real time (they fly while the game is
@@ -133,7 +135,8 @@ class FlyItemController : public Behaviour, public IDrawable {
     // The gold counter, screen pixels: taken from the world's IGoldCounter at every FlyGold, so it
     // follows the counter at any window size; the authored point serves while none shows.
     Vec2 transGold;
-    float iconSize = 36;  // pixels
+    float iconSize = 36;  // pixels; a share of the counter's icon while one shows
+    static constexpr float kIconShareOfCounter = 0.6f;
 
     // One icon from `start` to `target` after `delay` seconds: a burst around the start unless
     // `ignoreRandom`, then the flight; `callback` runs on arrival.

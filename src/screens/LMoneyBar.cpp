@@ -84,4 +84,8 @@ Vec2 LMoneyBar::GoldIconScreenPoint() {
     return imgGold->ScreenCenter();
 }
 
+float LMoneyBar::GoldIconScreenSize() {
+    return ScreenBounds(*imgGold).height;
+}
+
 }  // namespace zavrik

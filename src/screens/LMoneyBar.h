@@ -40,6 +40,7 @@ class LMoneyBar : public NimbLayer, public IGoldCounter {
     static void SetUIsHidden(const std::vector<GameObject*>& uis, bool hidden);
 
     Vec2 GoldIconScreenPoint() override;
+    float GoldIconScreenSize() override;
 
   protected:
     void OnDestroy() override;

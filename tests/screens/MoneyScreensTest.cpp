@@ -224,6 +224,8 @@ TEST_F(MoneyTest, CoinsFlyToTheBarsCoinIconAtEveryWindowSize) {
         EXPECT_EQ(fly.FlyingCount(), 1u);
         EXPECT_NEAR(fly.transGold.x, icon.x, 0.5f);
         EXPECT_NEAR(fly.transGold.y, icon.y, 0.5f);
+        EXPECT_NEAR(fly.iconSize, box.height * FlyItemController::kIconShareOfCounter, 0.5f)
+            << "the flying coin is sized after the bar's";
 
         // A gold gain's coins gather on the same icon.
         LMoney::AddMoney(40, nullptr);
