@@ -196,6 +196,11 @@ void FlyItemController::Fly(Vec2 start, Vec2 target, float delay, bool ignoreRan
 }
 
 void FlyItemController::FlyGold(Vec2 posStart, int number, std::function<void()> callback) {
+    if (IGoldCounter* counter = world().Find<IGoldCounter>()) {
+        transGold = counter->GoldIconScreenPoint();
+        // Sized after the counter's icon, so the coins look the same at every window size.
+        if (float size = counter->GoldIconScreenSize(); size > 0) iconSize = size * kIconShareOfCounter;
+    }
     if (number < 2) {
         Fly(posStart, transGold, 0, true, callback);
         return;

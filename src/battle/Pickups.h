@@ -109,6 +109,17 @@ class BonusItem : public FieldSprite {
     void Clear();
 };
 
+// The gold counter the flying coins go to: the screen showing the player's gold registers itself
+// with its world (world.Provide<IGoldCounter>) while it shows.
+class IGoldCounter {
+  public:
+    virtual ~IGoldCounter() = default;
+    // The centre of the counter's coin icon now, in screen pixels from the top-left.
+    virtual Vec2 GoldIconScreenPoint() = 0;
+    // The icon's height on screen in pixels (after GoldIconScreenPoint), 0 when unknown.
+    virtual float GoldIconScreenSize() { return 0; }
+};
+
 // Coin icons flying in screen space to the gold counter, in real time (they fly while the game is
 // paused). Each arrival plays "sfx_coinCollect".
 class FlyItemController : public Behaviour, public IDrawable {
@@ -121,13 +132,17 @@ class FlyItemController : public Behaviour, public IDrawable {
         std::function<void()> callback;
     };
     std::string sprite = "ui/coin";
-    Vec2 transGold;       // the gold counter, screen pixels
-    float iconSize = 36;  // pixels
+    // The gold counter, screen pixels: taken from the world's IGoldCounter at every FlyGold, so it
+    // follows the counter at any window size; the authored point serves while none shows.
+    Vec2 transGold;
+    float iconSize = 36;  // pixels; a share of the counter's icon while one shows
+    static constexpr float kIconShareOfCounter = 0.6f;
 
     // One icon from `start` to `target` after `delay` seconds: a burst around the start unless
     // `ignoreRandom`, then the flight; `callback` runs on arrival.
     void Fly(Vec2 start, Vec2 target, float delay, bool ignoreRandom, std::function<void()> callback);
     // `number` icons from `posStart` to the gold counter (0.08 s apart up to ten, 0.04 s beyond).
+    // `callback` runs once per arriving icon.
     void FlyGold(Vec2 posStart, int number, std::function<void()> callback);
     size_t FlyingCount() const;
 

@@ -10,6 +10,8 @@
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
 #include "screens/LLuckySpin.h"
+#include "screens/LMoney.h"
+#include "screens/LMoneyBar.h"
 #include "screens/LRank.h"
 #include "screens/RunScreensDirector.h"
 
@@ -26,6 +28,8 @@ void RegisterRunScreens() {
     RegisterLuckySpin();
     RegisterRankLadder();
     RegisterLayerClass<LConnectionError>("LConnectionError");
+    RegisterLayerClass<LMoneyBar>("LMoneyBar");
+    RegisterLayerClass<LMoney>("LMoney");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

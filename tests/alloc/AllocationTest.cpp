@@ -18,10 +18,15 @@
 #include "app/GameSession.h"
 #include "battle/BattleAutopilot.h"
 #include "battle/GamePlayController.h"
+#include "framework/NimbLayerController.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "profile/DatabaseController.h"
 #include "publisher/TovraAdsSdk.h"
+#include "screens/LMoneyBar.h"
+#include "screens/RunScreensSetup.h"
 #include "screens/SplashScene.h"
 #include "services/FileHelper.h"
+#include "test_support/BootedWorld.h"
 #include "test_support/BusyScene.h"
 #include "test_support/TempDir.h"
 
@@ -198,6 +203,36 @@ TEST(Allocation, AGameFrameWithAPopupOpenAllocatesNothing) {
     for (int i = 0; i < kFrames; ++i) frame();
     const uint64_t made = ThisThreadAllocationCount() - start;
     EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+}
+
+// The gold bar over the game: the gold-changed handler, the point the coins fly to and the bar's
+// frames (its canvas drawn with the number) build nothing once warm, while the number changes.
+TEST(Allocation, TheGoldBarFollowsTheGoldWithoutAllocating) {
+    zavrik::testing::BootedWorld booted(3);
+    ASSERT_TRUE(booted.Boot()) << booted.error;
+    World& world = booted.world;
+    ASSERT_NE(NimbLayerController::Create(), nullptr);
+    RegisterRunScreens();
+    auto* bar = NimbLayerController::Instance()->ShowLayer<LMoneyBar>("LMoneyBar");
+    ASSERT_NE(bar, nullptr);
+    DrawList list;
+    double gold = 98765;
+    float x = 0;
+    auto frame = [&](int i) {
+        if (i % 3 == 0) world.events().Dispatch(DatabaseController::kGoldChangedEvent, gold += 7 + i);
+        x += bar->GoldIconScreenPoint().x;
+        world.Step(1.0f / 60);
+        list.Clear();
+        world.BuildDrawList(list);
+        list.Sort();
+    };
+    for (int i = 0; i < 120; ++i) frame(i);  // past the services' first-second checks
+    const uint64_t start = ThisThreadAllocationCount();
+    for (int i = 0; i < kFrames; ++i) frame(i);
+    const uint64_t made = ThisThreadAllocationCount() - start;
+    EXPECT_EQ(made, 0u) << double(made) / kFrames << " allocations per frame";
+    EXPECT_EQ(bar->txtGold->text, std::to_string(int64_t(gold)));
+    EXPECT_GT(x, 0);
 }
 
 // An autopilot playing run after run as `zavrik --bot` does: once the game has warmed up (its
