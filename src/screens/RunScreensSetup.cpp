@@ -4,10 +4,14 @@
 #include "framework/FrameworkTemplates.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
+#include "screens/LDeveloper.h"
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
+#include "screens/LMainMenu.h"
+#include "screens/LPopupRate.h"
+#include "screens/LSetting.h"
 #include "screens/LTitleStart.h"
 #include "screens/RunScreensDirector.h"
 
@@ -22,6 +26,10 @@ void RegisterRunScreens() {
     RegisterLayerClass<LGoodJob>("LGoodJob");
     RegisterLayerClass<LLevelStart>("LLevelStart");
     RegisterLayerClass<LTitleStart>("LTitleStart");
+    RegisterLayerClass<LMainMenu>("LMainMenu");
+    RegisterLayerClass<LSetting>("LSetting");
+    RegisterLayerClass<LDeveloper>("LDeveloper");
+    RegisterLayerClass<LPopupRate>("LPopupRate");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
