@@ -9,6 +9,7 @@
 #include "battle/data/GamePlayData.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
@@ -320,9 +321,14 @@ void LMainMenu::HideAllUI() {
 
 NimbLayer* LMainMenu::Open(const char* layer) {
     NimbLayerController* lc = NimbLayerController::Instance();
-    NimbLayer* l = lc ? lc->ShowLayer(layer) : nullptr;
-    if (!l) log::Info("the main menu's screen {} is not there yet; the button does nothing", layer);
-    return l;
+    if (!lc) return nullptr;
+    const bool authored = std::any_of(lc->layerTemplates.begin(), lc->layerTemplates.end(),
+                                      [layer](const Ref<GameObject>& t) { return t && t->name == layer; });
+    if (!authored && !world().resources().Resolve(lc->path + "/" + layer, {".json"})) {
+        log::Info("the screen {} does not exist yet; the main menu's button does nothing", layer);
+        return nullptr;
+    }
+    return lc->ShowLayer(layer);
 }
 
 // ---- buttons ----

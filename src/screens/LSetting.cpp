@@ -34,13 +34,11 @@ void LSetting::ShowLayer() {
 }
 
 void LSetting::LoadSound() {
-    auto* audio = NimbAudioController::InstanceOrNull();
-    imgSound->SetSprite(!audio || audio->isSoundOn ? sprSoundOn : sprSoundOff);
+    imgSound->SetSprite(NimbAudioController::Instance()->isSoundOn ? sprSoundOn : sprSoundOff);
 }
 
 void LSetting::LoadMusic() {
-    auto* audio = NimbAudioController::InstanceOrNull();
-    imgMusic->SetSprite(!audio || audio->isMusicOn ? sprMusicOn : sprMusicOff);
+    imgMusic->SetSprite(NimbAudioController::Instance()->isMusicOn ? sprMusicOn : sprMusicOff);
 }
 
 void LSetting::LoadHaptic() {
@@ -56,13 +54,15 @@ void LSetting::LoadCountry() {
 
 void LSetting::BtSoundClickListener() {
     screens::PlaySfx("sfx_buttonclick");
-    if (auto* audio = NimbAudioController::InstanceOrNull()) audio->SetSoundOn(!audio->isSoundOn);
+    NimbAudioController* audio = NimbAudioController::Instance();
+    audio->SetSoundOn(!audio->isSoundOn);
     LoadSound();
 }
 
 void LSetting::BtMusicClickListener() {
     screens::PlaySfx("sfx_buttonclick");
-    if (auto* audio = NimbAudioController::InstanceOrNull()) audio->SetMusicOn(!audio->isMusicOn);
+    NimbAudioController* audio = NimbAudioController::Instance();
+    audio->SetMusicOn(!audio->isMusicOn);
     LoadMusic();
 }
 
