@@ -4,6 +4,7 @@
 #include "battle/UIAttackPad.h"
 #include "engine/World.h"
 #include "framework/NimbLayerController.h"
+#include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
 #include "ui/Button.h"
 
@@ -15,6 +16,7 @@ bool LDeveloper::IsHide(World& world) {
 
 void LDeveloper::StartLayer() {
     NimbLayer::StartLayer();
+    TranslateTexts(gameObject());
     Bind<Button>("btHide")->onClick.AddListener([this] { BtHideClickListener(); });
 }
 

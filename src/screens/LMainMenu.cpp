@@ -14,6 +14,7 @@
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "screens/LDeveloper.h"
+#include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
@@ -30,6 +31,7 @@ constexpr size_t kParadeRunners = 13;    // entry 0 (the boss) and the twelve sp
 
 void LMainMenu::StartLayer() {
     NimbLayer::StartLayer();
+    TranslateTexts(gameObject());
     if (GameObject* content = gContentAll.Get())
         for (const auto& c : content->children()) goUIs.push_back(c.get());
     txtTotalKill = Bind<Text>("txtTotalKill");

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "framework/NimbNotifyController.h"
 #include "profile/DatabaseController.h"
+#include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
 #include "ui/Button.h"
 
@@ -16,6 +17,7 @@ void LPopupRate::Init(std::function<void()> onClose) {
 
 void LPopupRate::StartLayer() {
     RunPopup::StartLayer();
+    TranslateTexts(gameObject());
     for (int32_t i = 0; i < kStars; ++i) {
         const std::string n = std::to_string(i + 1);
         goStars[size_t(i)] = BindObject("star" + n);
@@ -51,7 +53,8 @@ void LPopupRate::BtSelectStarClickListener(int32_t index) {
 void LPopupRate::BtSubmitClickListener() {
     screens::PlaySfx("sfx_buttonclick");
     if (star <= 0) {
-        if (auto* n = NimbNotifyController::Instance()) n->AddNotify(kChooseStar, TypeNotify::Normal);
+        if (auto* n = NimbNotifyController::Instance())
+            n->AddNotify(screens::Tr(kChooseStar), TypeNotify::Normal);
         return;
     }
     const bool rated = star >= kStars;

@@ -4,6 +4,7 @@
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/AppUtils.h"
+#include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
 #include "services/NimbAudioController.h"
 #include "ui/Button.h"
@@ -12,6 +13,7 @@ namespace zavrik {
 
 void LSetting::StartLayer() {
     NimbLayer::StartLayer();
+    TranslateTexts(gameObject());
     imgSound = Bind<Image>("imgSound");
     imgMusic = Bind<Image>("imgMusic");
     imgVibration = Bind<Image>("imgVibration");
