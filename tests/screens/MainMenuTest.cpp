@@ -197,6 +197,8 @@ TEST_F(MenuTest, AnUnclaimedDayOpensTheDailyRewardHalfASecondAfterTheMenuShows) 
 
 TEST_F(MenuTest, TheStartButtonClosesTheMenuAndPreparesARun) {
     LMainMenu* m = Menu();
+    for (const char* b : {"btStart", "btSetting", "btOnlineReward"})
+        EXPECT_NE(m->gameObject()->FindDeep(b)->GetComponent<AnimatedButton>(), nullptr) << b;
     ASSERT_TRUE(ClickButton(m, "btStart"));
     StepFor(world, 0.2f);
     EXPECT_EQ(Menu(), nullptr);
@@ -245,6 +247,14 @@ TEST_F(MenuTest, TheParadeRunsTheUnlockedCharactersInTurnAndStopsWhenTheMenuClos
     EXPECT_FLOAT_EQ(last->gameObject()->transform().localPosition().x,
                     last->pointStart.x);  // starts at 4.9 s
     world.time().timeScale = 1;
+    // In the background the parade stops; back in front it starts again from the first runner.
+    world.SendApplicationPause(true);
+    for (UILMainMenuCharRun* r : m->gUICharactors) EXPECT_FALSE(r->gameObject()->activeSelf());
+    world.SendApplicationPause(false);
+    StepFor(world, 2 * kFrame);
+    EXPECT_TRUE(first->gameObject()->activeSelf());
+    EXPECT_TRUE(last->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(last->gameObject()->transform().localPosition().x, last->pointStart.x);
     lc->HideLayer(m);
     for (UILMainMenuCharRun* r : m->gUICharactors) EXPECT_FALSE(r->gameObject()->activeSelf());
 }
