@@ -410,3 +410,23 @@ TEST(ButtonDecorations, TheNotificationDotPulsesBetweenOneAndOnePointThreeEveryF
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeveloperOverlay, TheSceneStartOpensItOnlyInDeveloperBuilds) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer);
+        TempDir dir;
+        BattleWorld bw{7, dir.path};
+        bw.world.camera().screenSize = {720, 1280};
+        NimbLayerController* lc = NimbLayerController::Create();
+        InstallRunScreens(bw.world);
+        bw.world.Get<NimbGameConfig>().isDeveloper = developer;
+        bw.StartScene();
+        StepFor(bw.world, 0.5f);
+        EXPECT_NE(lc->GetLayer<LMainMenu>(), nullptr);
+        EXPECT_EQ(lc->GetLayer<LDeveloper>() != nullptr, developer);
+    }
+}
+
+}  // namespace
