@@ -108,6 +108,7 @@ Routine GamePlayController::InitScene() {
     co_await WaitEndOfFrame();
     ShowLayerIfAny("LMainMenu");
     ShowLayerIfAny("LMoneyBar");
+    if (world().Get<NimbGameConfig>().isDeveloper) ShowLayerIfAny("LDeveloper");
     if (DatabaseController* db = Db()) {
         double seconds = db->GetOfflineSeconds();
         if (seconds >= 3600) {

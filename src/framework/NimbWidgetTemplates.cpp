@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Physics.h"
+#include "framework/AnimatedButton.h"
 #include "framework/NimbAlwayChildOrder.h"
 #include "framework/NimbAutoAction.h"
 #include "framework/NimbAutoEnableOrDisableCallback.h"
@@ -29,6 +30,7 @@
 #include "framework/NimbSizeFollow.h"
 #include "framework/NimbTextRun.h"
 #include "framework/NimbWifi.h"
+#include "framework/NotifyDot.h"
 #include "ui/Animator.h"
 #include "ui/UiTemplate.h"
 
@@ -233,6 +235,12 @@ void RegisterAll() {
         c->easeType = EaseField(j, ctx);
         c->vTarget = Vector3(j, ctx, "vTarget", c->vTarget);
         return c;
+    });
+    reg("AnimatedButton", [](GameObject& g, const json&, TemplateContext&) -> Behaviour* {
+        return g.AddComponent<AnimatedButton>();
+    });
+    reg("NotifyDot", [](GameObject& g, const json&, TemplateContext&) -> Behaviour* {
+        return g.AddComponent<NotifyDot>();
     });
     reg("NimbAutoScale", [](GameObject& g, const json& j, TemplateContext& ctx) -> Behaviour* {
         auto* c = g.AddComponent<NimbAutoScale>();

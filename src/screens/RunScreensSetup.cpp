@@ -5,14 +5,18 @@
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LConnectionError.h"
+#include "screens/LDeveloper.h"
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
 #include "screens/LLevelStart.h"
 #include "screens/LLuckySpin.h"
+#include "screens/LMainMenu.h"
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
+#include "screens/LPopupRate.h"
 #include "screens/LRank.h"
+#include "screens/LSetting.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -30,6 +34,10 @@ void RegisterRunScreens() {
     RegisterLayerClass<LConnectionError>("LConnectionError");
     RegisterLayerClass<LMoneyBar>("LMoneyBar");
     RegisterLayerClass<LMoney>("LMoney");
+    RegisterLayerClass<LMainMenu>("LMainMenu");
+    RegisterLayerClass<LSetting>("LSetting");
+    RegisterLayerClass<LDeveloper>("LDeveloper");
+    RegisterLayerClass<LPopupRate>("LPopupRate");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
