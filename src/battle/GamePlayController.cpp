@@ -150,37 +150,44 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
 // ---- prompts ----
 
 void GamePlayController::OpenPrompt(RunPrompt prompt) {
-    std::string layer = prompt.layer;
     prompts_.push_back(std::move(prompt));
+    // One question at a time: two popups stacked would leave the lower one covered, and answering
+    // the upper one would resume the run under it.
+    if (prompts_.size() == 1) ShowFrontPrompt();
+}
+
+void GamePlayController::ShowFrontPrompt() {
+    RunPrompt& p = prompts_.front();
+    p.shown = true;
+    if (p.pausesRun) PauseGame();
+    std::string layer = p.layer;  // showing may open further prompts
     ShowLayerIfAny(layer);
 }
 
 const RunPrompt* GamePlayController::PromptFor(const std::string& layer) const {
-    for (const RunPrompt& p : prompts_)
-        if (p.layer == layer) return &p;
-    return nullptr;
+    if (prompts_.empty() || prompts_.front().layer != layer) return nullptr;
+    return &prompts_.front();
 }
 
 bool GamePlayController::AnswerPrompt(const std::string& layer, bool yes) {
-    auto it =
-        std::find_if(prompts_.begin(), prompts_.end(), [&](const RunPrompt& p) { return p.layer == layer; });
-    if (it == prompts_.end()) return false;
-    RunPrompt p = std::move(*it);
-    prompts_.erase(it);
-    if (NimbLayerController* lc = NimbLayerController::Instance())
-        if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
-    if (p.answer) p.answer(yes);
+    if (!PromptFor(layer)) return false;
+    AnswerFront(yes);
     return true;
 }
 
 bool GamePlayController::AnswerPrompt(bool yes) {
     if (prompts_.empty()) return false;
+    AnswerFront(yes);
+    return true;
+}
+
+void GamePlayController::AnswerFront(bool yes) {
     RunPrompt p = std::move(prompts_.front());
     prompts_.erase(prompts_.begin());
     if (NimbLayerController* lc = NimbLayerController::Instance())
         if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
     if (p.answer) p.answer(yes);
-    return true;
+    if (!prompts_.empty() && !prompts_.front().shown) ShowFrontPrompt();
 }
 
 // ---- the run ----
@@ -426,7 +433,7 @@ void GamePlayController::ExpAdd(double expAdd) {
         }
     };
     // The offer pauses the run until it is answered.
-    PauseGame();
+    p.pausesRun = true;
     OpenPrompt(std::move(p));
 }
 

@@ -178,11 +178,13 @@ class GamePlayController : public Behaviour {
     float GetTotalBonusExp() const;
 
     // ---- prompts ----
+    // The prompt on screen: the oldest open one (later ones wait behind it).
     const RunPrompt* CurrentPrompt() const { return prompts_.empty() ? nullptr : &prompts_.front(); }
-    // Answers the oldest open prompt; false when none is open.
+    // Answers the prompt on screen, then puts the next waiting one on screen; false when none is
+    // open.
     bool AnswerPrompt(bool yes);
-    // Run screens: the oldest open prompt shown in `layer` (null when none), and its answer (the
-    // layer is hidden first). A screen's ShowLayer already finds its prompt open.
+    // Run screens: the prompt on screen when it is shown in `layer` (null otherwise), and its
+    // answer (the layer is hidden first). A screen's ShowLayer already finds its prompt open.
     const RunPrompt* PromptFor(const std::string& layer) const;
     bool AnswerPrompt(const std::string& layer, bool yes);
 
@@ -246,6 +248,8 @@ class GamePlayController : public Behaviour {
     Routine LoadBonusGold();
     Routine WatchAFK();
     void OpenPrompt(RunPrompt prompt);
+    void ShowFrontPrompt();
+    void AnswerFront(bool yes);
     NimbLayer* ShowLayerIfAny(const std::string& name);
     IRunView& View();
     DatabaseController* Db() const;

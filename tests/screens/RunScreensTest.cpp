@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "ScreensFixture.h"
+#include "battle/DinoEnemy.h"
 #include "battle/GameConfig.h"
 #include "battle/Pickups.h"
 #include "screens/LBonusSelect.h"
@@ -101,6 +102,36 @@ TEST_F(ScreensTest, TheBreakthroughIsTakenForAnAdvertisementOrGoldOrDeclined) {
     }
     EXPECT_EQ(Events("ad_breakthrough"), 1);
     EXPECT_EQ(Events("gold_breakthrough"), 1);
+}
+
+// A kill that levels up while the stored-bonus offer is due raises two questions at once. They come
+// one after the other, each answerable through its buttons, and the run stays still until the last
+// one is answered.
+TEST_F(ScreensTest, AKillThatLevelsUpWhileTheBonusOfferIsDueAsksOneQuestionAtATime) {
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    const int32_t from = gc.level;
+    DinoEnemy* e = gc.SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+    ASSERT_NE(e, nullptr);
+    gc.adInGameTime = 0;
+    gc.exp = gc.expMax * 0.999;  // this kill levels up
+    gc.EnemyAttacked(e);
+    ASSERT_TRUE(PromptOpen(PromptKind::Breakthrough));
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);  // waits its turn
+    Settle();
+    EXPECT_EQ(world.time().timeScale, 0);
+    ASSERT_TRUE(ClickButton(Open<LBreakthrough>(), "btClose"));
+    Settle(1.5f);  // the interstitial of the decline
+    EXPECT_EQ(gc.level, from + 1);
+    ASSERT_TRUE(PromptOpen(PromptKind::BonusSelect));
+    EXPECT_EQ(Open<LBreakthrough>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 0);
+    ASSERT_TRUE(ClickButton(Open<LBonusSelect>(), "btClose"));
+    Settle(1.5f);
+    EXPECT_FALSE(gc.CurrentPrompt());
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_EQ(gc.adInGameTime, gc.remote().timeShowInGame);
 }
 
 TEST_F(ScreensTest, TheLevelUpButtonOfTheRunScreenJumpsForAnAdvertisement) {
