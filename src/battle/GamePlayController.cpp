@@ -103,6 +103,9 @@ Routine GamePlayController::InitScene() {
     }
     enemies.clear();
     _dinoControl->InitDinoPools(data_->enemyIDs);
+    // The rare forms a run may spawn get their models now too, not on their first appearance.
+    for (const DataCharactor& c : data_->dataChars)
+        if (c.id >= 2000) _dinoControl->InitItemPool(c.id, _dinoControl->amountPerId);
     co_await NextFrame();
     co_await WaitEndOfFrame();
     ShowLayerIfAny("LMainMenu");
@@ -358,6 +361,9 @@ DinoEnemy* GamePlayController::SpwamEnemy(Vec3 posStart, Vec3 posEnd, float spee
         if (rnd.Range(0.0f, 100.0f) < rc.specialGrulkRate) {
             speedRate = GameConfig::SPECIAL_GRULK_SPEED;
             form = rnd.Range(0.0f, 100.0f) < rc.skinGrulkRate ? 1 : 0;
+            if (int32_t rare = NextLockedForm(data_->GetEnemyIdByLevel(lv));
+                rare >= 2 && rnd.Range(0.0f, 100.0f) < GameConfig::SPECIAL_FORM_RATE)
+                form = rare;
         }
     }
     enemy->Init(lv, form, posStart, posEnd, _dinoMe->level, speedRate);
@@ -383,8 +389,49 @@ void GamePlayController::EnemyAttacked(DinoEnemy* enemy) {
     DropCoin(enemy);
     AddStreakCount(1);
     UpdateKill(enemy->level, 1);
+    if (enemy->skin >= 2) RareFormKilled(*enemy);
     enemy->EndGame(true);
     OfferStoredBonus();
+}
+
+int32_t GamePlayController::NextLockedForm(int32_t species) const {
+    const DatabaseController* db = Db();
+    int32_t best = 0;
+    for (const DataCharactor& c : data_->dataChars) {
+        int32_t form = c.id / 1000;
+        if (form < 2 || c.id % 1000 != species || (best && form >= best)) continue;
+        const UserSkin* owned = db ? db->_user.GetUserSkinById(c.id) : nullptr;
+        if (!owned || owned->percent < 100) best = form;
+    }
+    return best;
+}
+
+void GamePlayController::RareFormKilled(const DinoEnemy& enemy) {
+    const int32_t id = enemy.skin * 1000 + data_->GetEnemyIdByLevel(enemy.level);
+    const DataCharactor* c = data_->GetCharactorDataById(id);
+    DatabaseController* db = Db();
+    if (!c || !db) return;
+    const UserSkin* before = db->_user.GetUserSkinById(id);
+    const double was = before ? before->percent : 0;
+    const bool had = before != nullptr;
+    db->UpdateSkin(id, c->percentPer);
+    const UserSkin* now = db->_user.GetUserSkinById(id);
+    const bool unlocked = was < 100 && now && now->percent >= 100;
+    if (had && was >= 90 && !unlocked) return;
+    // The unlock screen shows the progress (or the new character); one already asked for shows this
+    // one instead of a second screen.
+    for (RunPrompt& open : prompts_)
+        if (open.kind == PromptKind::UnlockChar) {
+            open.charId = id;
+            return;
+        }
+    RunPrompt p;
+    p.kind = PromptKind::UnlockChar;
+    p.layer = "LUnlockChar";
+    p.charId = id;
+    p.pausesRun = true;
+    p.answer = [this](bool) { UnPauseGame(); };
+    OpenPrompt(std::move(p));
 }
 
 void GamePlayController::EnemyDestroyed(DinoEnemy* enemy) {

@@ -152,6 +152,9 @@ class GamePlayController : public Behaviour {
     void GiveBackEnemy(DinoEnemy* enemy, bool remove);
 
     void EnemyAttacked(DinoEnemy* enemy);
+    // The lowest rare form (2 and up) of `species` that the tuning table has and the profile has
+    // not unlocked, else 0.
+    int32_t NextLockedForm(int32_t species) const;
     void EnemyDestroyed(DinoEnemy* enemy);
     void PlayerAttacked();
     void PlayerEatExp(ExpItem* item);
@@ -248,6 +251,7 @@ class GamePlayController : public Behaviour {
     Routine LoadBonusGold();
     Routine WatchAFK();
     void OpenPrompt(RunPrompt prompt);
+    void RareFormKilled(const DinoEnemy& enemy);
     void ShowFrontPrompt();
     void AnswerFront(bool yes);
     NimbLayer* ShowLayerIfAny(const std::string& name);

@@ -47,7 +47,16 @@ class IRunView {
     virtual void RemoveBonusAd(const DataBonusRate& /*bonus*/) {}
 };
 
-enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };
+enum class PromptKind {
+    LuckySpin,
+    Breakthrough,
+    BonusSelect,
+    GameOver,
+    PopupRate,
+    GoodJob,
+    OfflineReward,
+    UnlockChar
+};
 
 struct RunPrompt {
     PromptKind kind = PromptKind::LuckySpin;
@@ -58,6 +67,7 @@ struct RunPrompt {
     double totalKill = 0;
     int32_t streakCountMax = 0;
     double seconds = 0;  // offline reward
+    int32_t charId = 0;  // unlock progress: the character a rare enemy's kill advanced
     const DataBonusRate* bonus = nullptr;
     // The run stands still while the question is on screen.
     bool pausesRun = false;
