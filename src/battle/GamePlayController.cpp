@@ -539,7 +539,8 @@ void GamePlayController::UpdateKill(int32_t enemyLevel, double kill) {
     else
         it->second += kill;
     int32_t q = countBonus / data_->levelBonus;
-    if (!isBoss && q >= 1) bonusRoutine = StartCoroutine(LoadBonusGold());
+    // One gold rain at a time: kills during a rain count toward nothing (the rain resets the count).
+    if (!isBoss && q >= 1 && !bonusRoutine) bonusRoutine = StartCoroutine(LoadBonusGold());
 }
 
 Routine GamePlayController::LoadBonusGold() {
@@ -557,6 +558,7 @@ Routine GamePlayController::LoadBonusGold() {
     co_await WaitSeconds(2.25f);
     ResumeSpwan();
     countBonus = 0;
+    bonusRoutine = 0;
 }
 
 void GamePlayController::PlayerAttacked() {
