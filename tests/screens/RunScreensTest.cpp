@@ -134,6 +134,34 @@ TEST_F(ScreensTest, AKillThatLevelsUpWhileTheBonusOfferIsDueAsksOneQuestionAtATi
     EXPECT_EQ(gc.adInGameTime, gc.remote().timeShowInGame);
 }
 
+// Two questions for the same screen at once (a bonus touched in the frame of a kill that brings the
+// stored-bonus offer): the screen closes on the first answer and opens again for the second.
+TEST_F(ScreensTest, TwoBonusChoicesAtOnceShowOneAfterTheOtherInTheSameScreen) {
+    gc.remote().bonusEatFast = false;
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    const DataBonusRate& heart = gc.data().bonusRates.front();
+    BonusItem* pickup = gc.bonusItems.front();
+    pickup->dataBonus = &heart;
+    gc.BonusTouched(*pickup->gameObject());
+    gc.adInGameTime = 0;
+    gc.OfferStoredBonus();
+    Settle();
+    for (int answer = 0; answer < 2; ++answer) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(PromptOpen(PromptKind::BonusSelect));
+        auto* popup = Open<LBonusSelect>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->dataBonus, gc.CurrentPrompt()->bonus);
+        EXPECT_EQ(world.time().timeScale, 0);
+        ASSERT_TRUE(ClickButton(popup, "btClose"));
+        Settle(1.5f);
+    }
+    EXPECT_FALSE(gc.CurrentPrompt());
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+}
+
 TEST_F(ScreensTest, TheLevelUpButtonOfTheRunScreenJumpsForAnAdvertisement) {
     StartRun();
     const int32_t from = gc.level;
