@@ -28,7 +28,7 @@ void BattleAutopilot::Update() {
         return;
     }
     waited_ = 0;
-    screenPrompt_ = nullptr;
+    screenPrompt_ = 0;
     if (!started_) {
         started_ = true;
         gc->PrepareGame(false);
@@ -89,8 +89,8 @@ bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p)
     NimbLayerController* lc = NimbLayerController::Instance();
     if (!lc || !lc->GetLayer(p.layer)) return false;
     constexpr float kRetrySeconds = 15;  // longer than a rewarded video
-    if (screenPrompt_ != &p || screenKind_ != p.kind) {
-        screenPrompt_ = &p;
+    if (screenPrompt_ != p.serial || screenKind_ != p.kind) {
+        screenPrompt_ = p.serial;
         screenKind_ = p.kind;
         presses_ = 0;
         sincePress_ = 0;

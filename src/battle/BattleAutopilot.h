@@ -54,7 +54,7 @@ class BattleAutopilot : public Behaviour {
     // finger would; a press that changes nothing (no advertisement) is followed by the decline.
     bool AnswerOnScreen(GamePlayController& gc, const RunPrompt& p);
     bool Press(const std::string& layer, const std::string& button);
-    const RunPrompt* screenPrompt_ = nullptr;
+    uint64_t screenPrompt_ = 0;  // the serial of the prompt being answered
     PromptKind screenKind_ = PromptKind::LuckySpin;
     std::string accept_, decline_;
     int32_t presses_ = 0;

@@ -153,6 +153,7 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
 // ---- prompts ----
 
 void GamePlayController::OpenPrompt(RunPrompt prompt) {
+    prompt.serial = ++promptSerial_;
     prompts_.push_back(std::move(prompt));
     // One question at a time: two popups stacked would leave the lower one covered, and answering
     // the upper one would resume the run under it.

@@ -262,6 +262,7 @@ class GamePlayController : public Behaviour {
     bool ready_ = false;
     bool duplicate_ = false;
     std::vector<RunPrompt> prompts_;  // oldest first; a vector keeps its memory (a deque does not)
+    uint64_t promptSerial_ = 0;
     IRunView nullView_;
     std::optional<RunResult> lastResult_;
     double runGoldStart_ = 0;

@@ -73,6 +73,8 @@ struct RunPrompt {
     bool pausesRun = false;
     // Put on screen: only the oldest open prompt is; the others wait their turn.
     bool shown = false;
+    // Counts the prompts of the run up from 1: tells one from the next that takes its place.
+    uint64_t serial = 0;
     // Runs once with the player's answer (true: accept, revive, take the bonus).
     std::function<void(bool)> answer;
 };

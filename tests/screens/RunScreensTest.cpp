@@ -162,6 +162,26 @@ TEST_F(ScreensTest, TwoBonusChoicesAtOnceShowOneAfterTheOtherInTheSameScreen) {
     EXPECT_EQ(world.time().timeScale, 1);
 }
 
+// The autopilot tells the second question from the first that it answered in the same screen.
+TEST_F(ScreensTest, TheAutopilotAnswersTwoQuestionsOfTheSameScreenInTurn) {
+    gc.remote().bonusEatFast = false;
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    BonusItem* pickup = gc.bonusItems.front();
+    pickup->dataBonus = &gc.data().bonusRates.front();
+    gc.BonusTouched(*pickup->gameObject());
+    gc.adInGameTime = 0;
+    gc.OfferStoredBonus();
+    world.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(3);
+    float waited = 0;
+    while (PromptOpen(PromptKind::BonusSelect) && waited < 20) {
+        StepFor(world, 0.1f);
+        waited += 0.1f;
+    }
+    EXPECT_FALSE(PromptOpen(PromptKind::BonusSelect));
+    EXPECT_LT(waited, 8) << "it waited on the second as on a press that changed nothing";
+}
+
 TEST_F(ScreensTest, TheLevelUpButtonOfTheRunScreenJumpsForAnAdvertisement) {
     StartRun();
     const int32_t from = gc.level;
