@@ -11,15 +11,16 @@ namespace zavrik {
 
 class GameConfig {
   public:
-    static constexpr float TIME_IMMORTAL_REVIVE = 2.0f;  // s of invulnerability after a revive
-    static constexpr float TIME_BONUS_MIN = 10.0f;       // s, lower bound before the next bonus pickup
-    static constexpr float TIME_BONUS_MAX = 15.0f;       // s, upper bound
-    static constexpr float SPECIAL_GRULK_SPEED = 2.0f;   // speed factor of a special enemy
+    static constexpr float TIME_IMMORTAL_REVIVE = 2.0f;     // s of invulnerability after a revive
+    static constexpr float TIME_BONUS_MIN = 10.0f;          // s, lower bound before the next bonus pickup
+    static constexpr float TIME_BONUS_MAX = 15.0f;          // s, upper bound
+    static constexpr float SPECIAL_GRULK_SPEED = 2.0f;      // speed factor of a special enemy
+    static constexpr float BONUS_MOVE_SPEED = 0.25f;        // speed of a drifting bonus pickup
+    static constexpr float GOLD_BREAKTHROUGH_RATE = 20.0f;  // gold per target level of a breakthrough
+
     // Percent of special enemies that come in the next rare form of their species the player has
     // not unlocked yet (when the tuning table has one); their kills carry its unlock progress.
     static constexpr float SPECIAL_FORM_RATE = 20.0f;
-    static constexpr float BONUS_MOVE_SPEED = 0.25f;        // speed of a drifting bonus pickup
-    static constexpr float GOLD_BREAKTHROUGH_RATE = 20.0f;  // gold per target level of a breakthrough
 
     // Sends `name` + "_d1" with `parameters` when the player is within the first day (86400 s) of
     // play since installation; otherwise nothing.
