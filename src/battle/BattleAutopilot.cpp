@@ -23,13 +23,23 @@ void BattleAutopilot::Update() {
     if (!gc || !gc->Ready() || finished_) return;
     if (WatchAd()) return;
     if (gc->CurrentPrompt()) {
+        started_ = true;
         Release();
         AnswerPrompts(*gc);
         return;
     }
     waited_ = 0;
-    screenPrompt_ = nullptr;
+    screenPrompt_ = 0;
+    if (gc->isPlaying) started_ = true;
     if (!started_) {
+        // The first run starts from the main menu's button when the menu shows (pressed again
+        // until the run is prepared: a press during the menu's opening reaches nothing).
+        NimbLayerController* lc = NimbLayerController::Instance();
+        if (lc && lc->GetLayer("LMainMenu")) {
+            menuWait_ += time().unscaledDeltaTime;
+            if (menuWait_ >= 0.5f && Press("LMainMenu", "btStart")) menuWait_ = 0;
+            return;
+        }
         started_ = true;
         gc->PrepareGame(false);
         return;
@@ -98,8 +108,8 @@ bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p)
     NimbLayerController* lc = NimbLayerController::Instance();
     if (!lc || !lc->GetLayer(p.layer)) return false;
     constexpr float kRetrySeconds = 15;  // longer than a rewarded video
-    if (screenPrompt_ != &p || screenKind_ != p.kind) {
-        screenPrompt_ = &p;
+    if (screenPrompt_ != p.serial || screenKind_ != p.kind) {
+        screenPrompt_ = p.serial;
         screenKind_ = p.kind;
         presses_ = 0;
         sincePress_ = 0;

@@ -64,7 +64,7 @@ class BattleAutopilot : public Behaviour {
     std::string betweenLayer_, betweenAccept_, betweenDecline_;
     int32_t betweenPresses_ = 0;
     float betweenWait_ = 0;
-    const RunPrompt* screenPrompt_ = nullptr;
+    uint64_t screenPrompt_ = 0;  // the serial of the prompt being answered
     PromptKind screenKind_ = PromptKind::LuckySpin;
     std::string accept_, decline_;
     int32_t presses_ = 0;

@@ -18,6 +18,10 @@ class GameConfig {
     static constexpr float BONUS_MOVE_SPEED = 0.25f;        // speed of a drifting bonus pickup
     static constexpr float GOLD_BREAKTHROUGH_RATE = 20.0f;  // gold per target level of a breakthrough
 
+    // Percent of special enemies that come in the next rare form of their species the player has
+    // not unlocked yet (when the tuning table has one); their kills carry its unlock progress.
+    static constexpr float SPECIAL_FORM_RATE = 20.0f;
+
     // Sends `name` + "_d1" with `parameters` when the player is within the first day (86400 s) of
     // play since installation; otherwise nothing.
     static void LogD1(const std::string& name, const EventParams& parameters = {});

@@ -219,7 +219,7 @@ void GamePlayController::BonusTouched(GameObject& pickup) {
         item->Clear();
     };
     // The choice pauses the run until it is answered.
-    PauseGame();
+    p.pausesRun = true;
     OpenPrompt(std::move(p));
 }
 
@@ -275,7 +275,7 @@ void GamePlayController::OfferStoredBonus() {
         EatBonus(*slot);
         View().RemoveBonusAd(*slot);
     };
-    PauseGame();
+    p.pausesRun = true;
     OpenPrompt(std::move(p));
 }
 

@@ -104,6 +104,9 @@ Routine GamePlayController::InitScene() {
     }
     enemies.clear();
     _dinoControl->InitDinoPools(data_->enemyIDs);
+    // The rare forms a run may spawn get their models now too, not on their first appearance.
+    for (const DataCharactor& c : data_->dataChars)
+        if (c.id >= 2000) _dinoControl->InitItemPool(c.id, _dinoControl->amountPerId);
     co_await NextFrame();
     co_await WaitEndOfFrame();
     ShowLayerIfAny("LMainMenu");
@@ -152,26 +155,29 @@ bool GamePlayController::LoadSpwamPosition(std::string& error) {
 // ---- prompts ----
 
 void GamePlayController::OpenPrompt(RunPrompt prompt) {
-    std::string layer = prompt.layer;
+    prompt.serial = ++promptSerial_;
     prompts_.push_back(std::move(prompt));
+    // One question at a time: two popups stacked would leave the lower one covered, and answering
+    // the upper one would resume the run under it.
+    if (prompts_.size() == 1) ShowFrontPrompt();
+}
+
+void GamePlayController::ShowFrontPrompt() {
+    RunPrompt& p = prompts_.front();
+    p.shown = true;
+    if (p.pausesRun) PauseGame();
+    std::string layer = p.layer;  // showing may open further prompts
     ShowLayerIfAny(layer);
 }
 
 const RunPrompt* GamePlayController::PromptFor(const std::string& layer) const {
-    for (const RunPrompt& p : prompts_)
-        if (p.layer == layer) return &p;
-    return nullptr;
+    if (prompts_.empty() || prompts_.front().layer != layer) return nullptr;
+    return &prompts_.front();
 }
 
 bool GamePlayController::AnswerPrompt(const std::string& layer, bool yes) {
-    auto it =
-        std::find_if(prompts_.begin(), prompts_.end(), [&](const RunPrompt& p) { return p.layer == layer; });
-    if (it == prompts_.end()) return false;
-    RunPrompt p = std::move(*it);
-    prompts_.erase(it);
-    if (NimbLayerController* lc = NimbLayerController::Instance())
-        if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
-    if (p.answer) p.answer(yes);
+    if (!PromptFor(layer)) return false;
+    AnswerFront(yes);
     return true;
 }
 
@@ -185,12 +191,17 @@ bool GamePlayController::HandOverPrompt(const std::string& layer) {
 
 bool GamePlayController::AnswerPrompt(bool yes) {
     if (prompts_.empty()) return false;
+    AnswerFront(yes);
+    return true;
+}
+
+void GamePlayController::AnswerFront(bool yes) {
     RunPrompt p = std::move(prompts_.front());
     prompts_.erase(prompts_.begin());
     if (NimbLayerController* lc = NimbLayerController::Instance())
         if (lc->GetLayer(p.layer)) lc->HideLayer(p.layer);
     if (p.answer) p.answer(yes);
-    return true;
+    if (!prompts_.empty() && !prompts_.front().shown) ShowFrontPrompt();
 }
 
 // ---- the run ----
@@ -361,6 +372,9 @@ DinoEnemy* GamePlayController::SpwamEnemy(Vec3 posStart, Vec3 posEnd, float spee
         if (rnd.Range(0.0f, 100.0f) < rc.specialGrulkRate) {
             speedRate = GameConfig::SPECIAL_GRULK_SPEED;
             form = rnd.Range(0.0f, 100.0f) < rc.skinGrulkRate ? 1 : 0;
+            if (int32_t rare = NextLockedForm(data_->GetEnemyIdByLevel(lv));
+                rare >= 2 && rnd.Range(0.0f, 100.0f) < GameConfig::SPECIAL_FORM_RATE)
+                form = rare;
         }
     }
     enemy->Init(lv, form, posStart, posEnd, _dinoMe->level, speedRate);
@@ -386,8 +400,49 @@ void GamePlayController::EnemyAttacked(DinoEnemy* enemy) {
     DropCoin(enemy);
     AddStreakCount(1);
     UpdateKill(enemy->level, 1);
+    if (enemy->skin >= 2) RareFormKilled(*enemy);
     enemy->EndGame(true);
     OfferStoredBonus();
+}
+
+int32_t GamePlayController::NextLockedForm(int32_t species) const {
+    const DatabaseController* db = Db();
+    int32_t best = 0;
+    for (const DataCharactor& c : data_->dataChars) {
+        int32_t form = c.id / 1000;
+        if (form < 2 || c.id % 1000 != species || (best && form >= best)) continue;
+        const UserSkin* owned = db ? db->_user.GetUserSkinById(c.id) : nullptr;
+        if (!owned || owned->percent < 100) best = form;
+    }
+    return best;
+}
+
+void GamePlayController::RareFormKilled(const DinoEnemy& enemy) {
+    const int32_t id = enemy.skin * 1000 + data_->GetEnemyIdByLevel(enemy.level);
+    const DataCharactor* c = data_->GetCharactorDataById(id);
+    DatabaseController* db = Db();
+    if (!c || !db) return;
+    const UserSkin* before = db->_user.GetUserSkinById(id);
+    const double was = before ? before->percent : 0;
+    const bool had = before != nullptr;
+    db->UpdateSkin(id, c->percentPer);
+    const UserSkin* now = db->_user.GetUserSkinById(id);
+    const bool unlocked = was < 100 && now && now->percent >= 100;
+    if (had && was >= 90 && !unlocked) return;
+    // The unlock screen shows the progress (or the new character); one already asked for shows this
+    // one instead of a second screen.
+    for (RunPrompt& open : prompts_)
+        if (open.kind == PromptKind::UnlockChar) {
+            open.charId = id;
+            return;
+        }
+    RunPrompt p;
+    p.kind = PromptKind::UnlockChar;
+    p.layer = "LUnlockChar";
+    p.charId = id;
+    p.pausesRun = true;
+    p.answer = [this](bool) { UnPauseGame(); };
+    OpenPrompt(std::move(p));
 }
 
 void GamePlayController::EnemyDestroyed(DinoEnemy* enemy) {
@@ -436,7 +491,7 @@ void GamePlayController::ExpAdd(double expAdd) {
         }
     };
     // The offer pauses the run until it is answered.
-    PauseGame();
+    p.pausesRun = true;
     OpenPrompt(std::move(p));
 }
 
@@ -495,7 +550,8 @@ void GamePlayController::UpdateKill(int32_t enemyLevel, double kill) {
     else
         it->second += kill;
     int32_t q = countBonus / data_->levelBonus;
-    if (!isBoss && q >= 1) bonusRoutine = StartCoroutine(LoadBonusGold());
+    // One gold rain at a time: kills during a rain count toward nothing (the rain resets the count).
+    if (!isBoss && q >= 1 && !bonusRoutine) bonusRoutine = StartCoroutine(LoadBonusGold());
 }
 
 Routine GamePlayController::LoadBonusGold() {
@@ -513,6 +569,7 @@ Routine GamePlayController::LoadBonusGold() {
     co_await WaitSeconds(2.25f);
     ResumeSpwan();
     countBonus = 0;
+    bonusRoutine = 0;
 }
 
 void GamePlayController::PlayerAttacked() {

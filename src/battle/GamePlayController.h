@@ -159,6 +159,9 @@ class GamePlayController : public Behaviour {
     void GiveBackEnemy(DinoEnemy* enemy, bool remove);
 
     void EnemyAttacked(DinoEnemy* enemy);
+    // The lowest rare form (2 and up) of `species` that the tuning table has and the profile has
+    // not unlocked, else 0.
+    int32_t NextLockedForm(int32_t species) const;
     void EnemyDestroyed(DinoEnemy* enemy);
     void PlayerAttacked();
     void PlayerEatExp(ExpItem* item);
@@ -185,11 +188,13 @@ class GamePlayController : public Behaviour {
     float GetTotalBonusExp() const;
 
     // ---- prompts ----
+    // The prompt on screen: the oldest open one (later ones wait behind it).
     const RunPrompt* CurrentPrompt() const { return prompts_.empty() ? nullptr : &prompts_.front(); }
-    // Answers the oldest open prompt; false when none is open.
+    // Answers the prompt on screen, then puts the next waiting one on screen; false when none is
+    // open.
     bool AnswerPrompt(bool yes);
-    // Run screens: the oldest open prompt shown in `layer` (null when none), and its answer (the
-    // layer is hidden first). A screen's ShowLayer already finds its prompt open.
+    // Run screens: the prompt on screen when it is shown in `layer` (null otherwise), and its
+    // answer (the layer is hidden first). A screen's ShowLayer already finds its prompt open.
     const RunPrompt* PromptFor(const std::string& layer) const;
     bool AnswerPrompt(const std::string& layer, bool yes);
     // The prompt's screen hands the decision on to the screen it opens next, which carries it out
@@ -257,6 +262,9 @@ class GamePlayController : public Behaviour {
     Routine LoadBonusGold();
     Routine WatchAFK();
     void OpenPrompt(RunPrompt prompt);
+    void RareFormKilled(const DinoEnemy& enemy);
+    void ShowFrontPrompt();
+    void AnswerFront(bool yes);
     NimbLayer* ShowLayerIfAny(const std::string& name);
     IRunView& View();
     DatabaseController* Db() const;
@@ -265,6 +273,7 @@ class GamePlayController : public Behaviour {
     bool ready_ = false;
     bool duplicate_ = false;
     std::vector<RunPrompt> prompts_;  // oldest first; a vector keeps its memory (a deque does not)
+    uint64_t promptSerial_ = 0;
     IRunView nullView_;
     std::optional<RunResult> lastResult_;
     double runGoldStart_ = 0;

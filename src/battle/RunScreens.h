@@ -3,7 +3,8 @@
 // IRunView; until it exists the run talks to a view that shows nothing. Questions to the player
 // (the lucky spin, the breakthrough offer, the bonus choice, the game-over revive, the end screens)
 // are RunPrompts: the controller opens the layer by name and keeps the prompt until something
-// answers it - the layer when it exists, or the autopilot.
+// answers it - the layer when it exists, or the autopilot. One question is on screen at a time; a
+// question raised while another is open waits until that one is answered.
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,16 @@ class IRunView {
     virtual void RemoveBonusAd(const DataBonusRate& /*bonus*/) {}
 };
 
-enum class PromptKind { LuckySpin, Breakthrough, BonusSelect, GameOver, PopupRate, GoodJob, OfflineReward };
+enum class PromptKind {
+    LuckySpin,
+    Breakthrough,
+    BonusSelect,
+    GameOver,
+    PopupRate,
+    GoodJob,
+    OfflineReward,
+    UnlockChar
+};
 
 struct RunPrompt {
     PromptKind kind = PromptKind::LuckySpin;
@@ -57,7 +67,14 @@ struct RunPrompt {
     double totalKill = 0;
     int32_t streakCountMax = 0;
     double seconds = 0;  // offline reward
+    int32_t charId = 0;  // unlock progress: the character a rare enemy's kill advanced
     const DataBonusRate* bonus = nullptr;
+    // The run stands still while the question is on screen.
+    bool pausesRun = false;
+    // Put on screen: only the oldest open prompt is; the others wait their turn.
+    bool shown = false;
+    // Counts the prompts of the run up from 1: tells one from the next that takes its place.
+    uint64_t serial = 0;
     // Runs once with the player's answer (true: accept, revive, take the bonus).
     std::function<void(bool)> answer;
 };

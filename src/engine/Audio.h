@@ -37,6 +37,9 @@ class IAudioDevice {
     virtual std::unique_ptr<IAudioSource> CreateSource() = 0;
     // Called once per frame with real elapsed seconds (devices that simulate playback use it).
     virtual void Update(float /*unscaledDeltaTime*/) {}
+    // While the app is away (minimised, hidden, in the background) nothing is heard; what was
+    // playing goes on from where it stood when the app comes back.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 // Vibration.

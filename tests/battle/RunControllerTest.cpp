@@ -209,6 +209,34 @@ TEST_F(RunTest, AKillDropsItsCoinHalfASecondLaterAndEveryLevelBonusKillsStartAGo
     EXPECT_EQ(gc().countBonus, 0);
 }
 
+TEST_F(RunTest, KillsDuringAGoldRainStartNoSecondOneAndTheNextCountStartsANewOne) {
+    bw->StartRun(3, true);
+    ASSERT_FALSE(gc().isBoss);
+    gc().countBonus = data().levelBonus - 1;
+    gc().UpdateKill(2, 1);
+    const uint64_t rain = gc().bonusRoutine;
+    ASSERT_NE(rain, 0u);
+    // Kills a second apart while it rains: the same rain goes on, no other starts.
+    for (int k = 0; k < 3; ++k) {
+        bw->Step(60);
+        gc().UpdateKill(2, 1);
+        EXPECT_EQ(gc().bonusRoutine, rain);
+        EXPECT_TRUE(gc().stopSpwam);
+    }
+    const float rainSeconds = 3 + 0.5f * float(data().maxBonusCount) + 2.25f;
+    bw->Step(int(rainSeconds * 60) - 3 * 60 + 10);
+    EXPECT_EQ(gc().bonusRoutine, 0u);
+    EXPECT_FALSE(gc().stopSpwam);
+    EXPECT_EQ(gc().countBonus, 0);
+    // Nothing left running stops the spawn again.
+    bw->Step(60 * 4);
+    EXPECT_FALSE(gc().stopSpwam);
+    gc().countBonus = data().levelBonus - 1;
+    gc().UpdateKill(2, 1);
+    EXPECT_NE(gc().bonusRoutine, 0u);
+    EXPECT_TRUE(gc().stopSpwam);
+}
+
 TEST_F(RunTest, DraggingPastTheEdgeKeepsTheDinoOnItAndMovingBackMovesItAtOnce) {
     bw->StartRun(1, true);
     float edge = gc().layout.xSafeBorder.y;

@@ -6,9 +6,12 @@
 #include <atomic>
 
 #include "SdlTestSupport.h"
+#include "TestFiles.h"
 #include "engine/DateTime.h"
 #include "engine/World.h"
 #include "framework/NimbCountDownLite.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "test_support/TempDir.h"
 #include "ui/Text.h"
 
 namespace zavrik {
@@ -142,6 +145,43 @@ TEST_F(BackgroundTest, QuittingWhileInTheBackgroundEndsTheWait) {
     SDL_RemoveTimer(timer);
     EXPECT_TRUE(sdl->QuitRequested());
     EXPECT_TRUE(sdl->InBackground());
+}
+
+// The platform's own sound device is held while the window is minimised: an effect started just
+// before stands still until the window is back.
+TEST(BackgroundSound, AMinimisedWindowHoldsTheSoundsUntilItIsBack) {
+    ZAVRIK_REQUIRE_DISPLAY();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // real mixing, no sound card needed
+    TempDir dir;
+    test::WriteFile(dir.File("sfx_short.wav"), test::WavBytes(0.3, 22050, 1));
+    platform::RunOptions o = test::SmallWindow();
+    o.audio = true;
+    o.soundFolders = {dir.path};
+    std::string error;
+    test::Window sdl = test::OpenWindow(o, &error);
+    ASSERT_TRUE(sdl) << error;
+    auto* device = dynamic_cast<SdlAudioDevice*>(&sdl->audio());
+    ASSERT_TRUE(device && !device->IsSilent());
+    Input input;
+    sdl->PumpEvents(input);  // the new window's own events
+    auto push = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(sdl->window());
+        SDL_PushEvent(&e);
+    };
+    auto sfx = device->CreateSource();
+    sfx->SetClip(device->LoadClip("Sounds/sfx_short"));
+    sfx->Play();
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    SDL_Delay(700);
+    EXPECT_TRUE(sfx->IsPlaying()) << "heard while minimised";
+    push(SDL_WINDOWEVENT_RESTORED);
+    Uint32 start = SDL_GetTicks();
+    while (sfx->IsPlaying() && SDL_GetTicks() - start < 3000) SDL_Delay(5);
+    EXPECT_FALSE(sfx->IsPlaying()) << "it goes on when the window is back";
+    sdl->PumpEvents(input);
 }
 
 }  // namespace

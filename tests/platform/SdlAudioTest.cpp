@@ -117,6 +117,27 @@ TEST_F(SdlAudioTest, LongClipsStreamOneAtATimeBesideTheEffects) {
     EXPECT_FALSE(music->IsPlaying());
 }
 
+// Paused (the app is away), an effect and a stream stand still past their length, and end once
+// the device goes on again.
+TEST_F(SdlAudioTest, APausedDeviceHoldsItsSoundsUntilItGoesOn) {
+    test::WriteFile(dir.File("bgm_a.wav"), test::WavBytes(0.6, 44100, 2));
+    device.reset();
+    device = std::make_unique<SdlAudioDevice>(std::vector<std::string>{dir.path}, 0.5f);
+    ASSERT_FALSE(device->IsSilent());
+    auto sfx = device->CreateSource(), music = device->CreateSource();
+    sfx->SetClip(device->LoadClip("Sounds/sfx_short"));
+    music->SetClip(device->LoadClip("Sounds/bgm_a"));
+    sfx->Play();
+    music->Play();
+    device->SetPaused(true);
+    SDL_Delay(900);
+    EXPECT_TRUE(sfx->IsPlaying());
+    EXPECT_TRUE(music->IsPlaying());
+    device->SetPaused(false);
+    int ms = WaitMs([&] { return !sfx->IsPlaying() && !music->IsPlaying(); }, 3000);
+    EXPECT_GE(ms, 0) << "they never ended";
+}
+
 TEST_F(SdlAudioTest, ChannelsGrowWhenEveryOneIsBusy) {
     ClipHandle clip = device->LoadClip("Sounds/sfx_short");
     std::vector<std::unique_ptr<IAudioSource>> sources;

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "ScreensFixture.h"
+#include "battle/DinoEnemy.h"
 #include "battle/GameConfig.h"
 #include "battle/Pickups.h"
 #include "screens/LBonusSelect.h"
@@ -85,6 +86,84 @@ TEST_F(ScreensTest, TheBreakthroughIsTakenForAnAdvertisementOrGoldOrDeclined) {
     }
     EXPECT_EQ(Events("ad_breakthrough"), 1);
     EXPECT_EQ(Events("gold_breakthrough"), 1);
+}
+
+// A kill that levels up while the stored-bonus offer is due raises two questions at once. They come
+// one after the other, each answerable through its buttons, and the run stays still until the last
+// one is answered.
+TEST_F(ScreensTest, AKillThatLevelsUpWhileTheBonusOfferIsDueAsksOneQuestionAtATime) {
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    const int32_t from = gc.level;
+    DinoEnemy* e = gc.SpwamEnemy({0.5f, 0, 0}, {-6, 0, 0}, 1);
+    ASSERT_NE(e, nullptr);
+    gc.adInGameTime = 0;
+    gc.exp = gc.expMax * 0.999;  // this kill levels up
+    gc.EnemyAttacked(e);
+    ASSERT_TRUE(PromptOpen(PromptKind::Breakthrough));
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);  // waits its turn
+    Settle();
+    EXPECT_EQ(world.time().timeScale, 0);
+    ASSERT_TRUE(ClickButton(Open<LBreakthrough>(), "btClose"));
+    Settle(1.5f);  // the interstitial of the decline
+    EXPECT_EQ(gc.level, from + 1);
+    ASSERT_TRUE(PromptOpen(PromptKind::BonusSelect));
+    EXPECT_EQ(Open<LBreakthrough>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 0);
+    ASSERT_TRUE(ClickButton(Open<LBonusSelect>(), "btClose"));
+    Settle(1.5f);
+    EXPECT_FALSE(gc.CurrentPrompt());
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_EQ(gc.adInGameTime, gc.remote().timeShowInGame);
+}
+
+// Two questions for the same screen at once (a bonus touched in the frame of a kill that brings the
+// stored-bonus offer): the screen closes on the first answer and opens again for the second.
+TEST_F(ScreensTest, TwoBonusChoicesAtOnceShowOneAfterTheOtherInTheSameScreen) {
+    gc.remote().bonusEatFast = false;
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    const DataBonusRate& heart = gc.data().bonusRates.front();
+    BonusItem* pickup = gc.bonusItems.front();
+    pickup->dataBonus = &heart;
+    gc.BonusTouched(*pickup->gameObject());
+    gc.adInGameTime = 0;
+    gc.OfferStoredBonus();
+    Settle();
+    for (int answer = 0; answer < 2; ++answer) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(PromptOpen(PromptKind::BonusSelect));
+        auto* popup = Open<LBonusSelect>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->dataBonus, gc.CurrentPrompt()->bonus);
+        EXPECT_EQ(world.time().timeScale, 0);
+        ASSERT_TRUE(ClickButton(popup, "btClose"));
+        Settle(1.5f);
+    }
+    EXPECT_FALSE(gc.CurrentPrompt());
+    EXPECT_EQ(Open<LBonusSelect>(), nullptr);
+    EXPECT_EQ(world.time().timeScale, 1);
+}
+
+// The autopilot tells the second question from the first that it answered in the same screen.
+TEST_F(ScreensTest, TheAutopilotAnswersTwoQuestionsOfTheSameScreenInTurn) {
+    gc.remote().bonusEatFast = false;
+    gc.remote().enableShowInGame = true;
+    StartRun();
+    BonusItem* pickup = gc.bonusItems.front();
+    pickup->dataBonus = &gc.data().bonusRates.front();
+    gc.BonusTouched(*pickup->gameObject());
+    gc.adInGameTime = 0;
+    gc.OfferStoredBonus();
+    world.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(3);
+    float waited = 0;
+    while (PromptOpen(PromptKind::BonusSelect) && waited < 20) {
+        StepFor(world, 0.1f);
+        waited += 0.1f;
+    }
+    EXPECT_FALSE(PromptOpen(PromptKind::BonusSelect));
+    EXPECT_LT(waited, 8) << "it waited on the second as on a press that changed nothing";
 }
 
 TEST_F(ScreensTest, TheLevelUpButtonOfTheRunScreenJumpsForAnAdvertisement) {

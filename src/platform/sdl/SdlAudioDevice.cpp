@@ -247,6 +247,17 @@ void SdlAudioDevice::Update(float dt) {
     if (silent_) silent_->Update(dt);
 }
 
+void SdlAudioDevice::SetPaused(bool paused) {
+    if (!mixer_->open) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 int SdlAudioDevice::ChannelCount() const {
     return static_cast<int>(mixer_->owner.size());
 }

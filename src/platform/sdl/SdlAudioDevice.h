@@ -39,6 +39,8 @@ class SdlAudioDevice : public IAudioDevice {
     // Sources may outlive the device; they then never play.
     std::unique_ptr<IAudioSource> CreateSource() override;
     void Update(float unscaledDeltaTime) override;
+    // Holds every channel and the music stream (and lets them go on again).
+    void SetPaused(bool paused) override;
 
     // True when no output device could be opened and sounds are simulated.
     bool IsSilent() const { return silent_ != nullptr; }

@@ -203,6 +203,8 @@ void SdlPlatform::SetPaused(bool paused) {
         cancelPointers_ = true;
         wentAway_ = true;
     }
+    // The sounds already playing would go on while the game stands still.
+    if (audio_) audio_->SetPaused(paused);
     if (onPause_) onPause_(paused);
 }
 

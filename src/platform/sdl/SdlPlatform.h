@@ -31,8 +31,9 @@
 // restoring or showing it and SDL_APP_DIDENTERFOREGROUND raise it with false. In between BeginFrame
 // does not return (the world does not step and nothing is drawn) until the app is back or asked to
 // quit, and the first frame after it is one nominal frame long, so the time away never enters game
-// time. Losing the focus pauses nothing: the window stays in view and the game runs; only pointers
-// that were down are cancelled (as they are by a pause). Quitting (closing the window, SDL_QUIT,
+// time; the sounds that were playing are held meanwhile and go on when it is back. Losing the focus
+// pauses nothing: the window stays in view and the game runs; only pointers that were down are
+// cancelled (as they are by a pause). Quitting (closing the window, SDL_QUIT,
 // SDL_APP_TERMINATING) raises the quit callback once. These are handled in an SDL event filter, the
 // moment SDL receives them, so the game can save before the OS stops the process; on Android the
 // filter (and so the callback) runs on the OS's thread for the SDL_APP_* events, as SDL's Android
