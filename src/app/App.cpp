@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cctype>
 #include <charconv>
 #include <iostream>
 
@@ -53,6 +54,13 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_option("--scene", o.scene,
                    "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
         ->check(CLI::IsMember({"Splash", "GamePlay"}));
+    cli.add_option("--open", o.openLayer,
+                   "A screen to open by its layer name once the main menu shows (LSetting, LRank, ...)")
+        ->check([](const std::string& v) -> std::string {
+            bool ok = !v.empty() && v.size() <= 64;
+            for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+            return ok ? "" : "expected a layer name (letters, digits and '_')";
+        });
     cli.add_flag("--bot", o.bot,
                  "A seeded autopilot plays the battle (headless: runs to their end, one line each)");
     auto* runs =

@@ -14,6 +14,7 @@
 #include "app/Views.h"
 #include "battle/BattleAutopilot.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "framework/LPopup.h"
 #include "framework/NimbLayerController.h"
@@ -22,6 +23,7 @@
 #include "profile/DatabaseController.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
+#include "screens/LRank.h"
 #include "screens/RunScreensDirector.h"
 #include "screens/RunScreensSetup.h"
 #include "screens/SceneList.h"
@@ -60,6 +62,26 @@ void StartAdsDemo(Behaviour* host) {
                         ok ? TypeNotify::Success : TypeNotify::Error);
                 },
                 "UI_AdsDemo");
+        });
+}
+
+// A screen opened by name for review once the game scene has shown its main menu; the ladder shows
+// the player's standing.
+void OpenOverTheMenu(Behaviour& host, const std::string& name) {
+    Extensions::StartActionWaitUntil(
+        &host,
+        [] {
+            NimbLayerController* lc = NimbLayerController::Instance();
+            return lc && lc->GetLayer("LMainMenu") && lc->GetLayer("LMainMenu")->isLayerAnimOpenDone;
+        },
+        [name] {
+            NimbLayerController* lc = NimbLayerController::Instance();
+            if (!World::Current().resources().Resolve(lc->path + "/" + name, {".json"})) {
+                log::Error("--open: there is no screen named {}", name);
+                return;
+            }
+            NimbLayer* layer = lc->ShowLayer(name);
+            if (auto* rank = dynamic_cast<LRank*>(layer)) rank->RankNow();
         });
 }
 
@@ -126,6 +148,7 @@ bool GameSession::Boot(std::string& error) {
     scenes.onLoaded = [this](const std::string& name) {
         if (name == "GamePlay") gameSceneFrame_ = world_->time().frameCount;
     };
+    if (!options_.openLayer.empty()) OpenOverTheMenu(runScreens, options_.openLayer);
     const bool direct =
         options_.bot || options_.layerDemo || options_.adsDemo || options_.scene == "GamePlay";
     if (!direct) {

@@ -47,7 +47,9 @@ TEST(App, RejectsBadArgumentsWithAReason) {
                                                            {"--size", "720x1280x3"},
                                                            {"--size", "100x100"},
                                                            {"--size", "720x"},
-                                                           {"--assets", "/no/such/folder"}}) {
+                                                           {"--assets", "/no/such/folder"},
+                                                           {"--open", "../../etc/passwd"},
+                                                           {"--open", ""}}) {
         AppOptions o;
         int code = 0;
         std::string err;

@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "engine/Files.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/LAdsSimulated.h"
 #include "publisher/TovraAdsSdk.h"
@@ -115,4 +116,25 @@ TEST(GameSession, TheBootStartsAdvertisingAndTheAdsDemoPlaysARewardedVideo) {
     EXPECT_EQ(ad->txtPlacement->text, "UI_AdsDemo");
     Tovra::TovraAdsSdk::SetCountRewardAds(2);
     EXPECT_EQ(DatabaseController::Instance()->GetQuestCountToday(false), 2);
+}
+
+// A screen named on the command line opens over the main menu once it shows; a name that is no
+// screen is reported and the game goes on.
+TEST(GameSession, AScreenNamedOnTheCommandLineOpensOverTheMenu) {
+    for (const char* name : {"LRank", "LNoSuchScreen"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        AppOptions o = Headless(dir, 90);
+        o.scene = "GamePlay";
+        o.openLayer = name;
+        std::string error;
+        auto platform = MakeHeadlessPlatform(o);
+        GameSession session(o, *platform);
+        ASSERT_TRUE(session.Boot(error)) << error;
+        session.Run();
+        NimbLayerController* lc = NimbLayerController::Instance();
+        ASSERT_NE(lc, nullptr);
+        EXPECT_NE(lc->GetLayer("LMainMenu"), nullptr);
+        EXPECT_EQ(lc->GetLayer(name) != nullptr, std::string(name) == "LRank");
+    }
 }
