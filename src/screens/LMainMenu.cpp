@@ -179,46 +179,39 @@ void LMainMenu::StopIfShown(NimbCountDownLite* cd) {
     if (cd && cd->gameObject()->activeInHierarchy()) cd->StopCountDown();
 }
 
-void LMainMenu::LoadOnlineReward() {
-    StopIfShown(nimbOnlineRewardCountdown);
+// A timed-reward button: hidden in the first minutes after install; then either its countdown
+// runs (`seconds` left) or its ready dot shows. Returns whether it is ready.
+bool LMainMenu::LoadTimedButton(GameObject* button, GameObject* time, GameObject* notify,
+                                NimbCountDownLite* countdown, double seconds) {
+    StopIfShown(countdown);
     if (SecondsSinceInstall() <= kTimedRewardsAfter) {
-        goOnlineReward->SetActive(false);
-        return;
+        button->SetActive(false);
+        return false;
     }
-    goOnlineReward->SetActive(true);
+    button->SetActive(true);
+    const bool waiting = seconds > 0;
+    time->SetActive(waiting);
+    notify->SetActive(!waiting);
+    if (waiting) {
+        countdown->SetSeconds(float(seconds));
+        countdown->StartCountDown();
+    }
+    return !waiting;
+}
+
+void LMainMenu::LoadOnlineReward() {
     DatabaseController* db = screens::Profile();
     const double s = db ? db->GetOnlineRewardTime() : -1;
-    if (s > 0) {
-        goOnlineRewardTime->SetActive(true);
-        nimbOnlineRewardCountdown->SetSeconds(float(s));
-        nimbOnlineRewardCountdown->StartCountDown();
-        goOnlineRewardNotify->SetActive(false);
-        ShowCharGold(false);
-    } else {
-        goOnlineRewardTime->SetActive(false);
-        goOnlineRewardNotify->SetActive(true);
-        ShowCharGold(true);
-    }
+    const bool shown = SecondsSinceInstall() > kTimedRewardsAfter;
+    const bool ready = LoadTimedButton(goOnlineReward, goOnlineRewardTime, goOnlineRewardNotify,
+                                       nimbOnlineRewardCountdown, s);
+    if (shown) ShowCharGold(ready);
 }
 
 void LMainMenu::LoadTreeGold() {
-    StopIfShown(nimbTreeGoldCountdown);
-    if (SecondsSinceInstall() <= kTimedRewardsAfter) {
-        goTreeGold->SetActive(false);
-        return;
-    }
-    goTreeGold->SetActive(true);
     DatabaseController* db = screens::Profile();
-    const double s = db ? db->GetPlantSeconds() : -1;
-    if (s > 0) {
-        goTreeGoldTime->SetActive(true);
-        nimbTreeGoldCountdown->SetSeconds(float(s));
-        nimbTreeGoldCountdown->StartCountDown();
-        goTreeGoldNotify->SetActive(false);
-    } else {
-        goTreeGoldTime->SetActive(false);
-        goTreeGoldNotify->SetActive(true);
-    }
+    LoadTimedButton(goTreeGold, goTreeGoldTime, goTreeGoldNotify, nimbTreeGoldCountdown,
+                    db ? db->GetPlantSeconds() : -1);
 }
 
 void LMainMenu::ShowCharGold(bool isShow) {

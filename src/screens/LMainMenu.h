@@ -98,6 +98,8 @@ class LMainMenu : public NimbLayer, public IDeveloperHideable {
   private:
     int64_t SecondsSinceInstall();
     static void StopIfShown(NimbCountDownLite* cd);
+    bool LoadTimedButton(GameObject* button, GameObject* time, GameObject* notify,
+                         NimbCountDownLite* countdown, double seconds);
     // Opens a feature screen by name; a screen that does not exist yet leaves a log line.
     NimbLayer* Open(const char* layer);
     Routine OpenDailyRewardLater();
