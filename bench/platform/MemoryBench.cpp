@@ -85,11 +85,6 @@ void BM_GameResidentMemory(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     state.SetLabel(state.range(0) != 0 ? "software" : "gpu");
 }
-BENCHMARK(BM_GameResidentMemory)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_GameResidentMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
