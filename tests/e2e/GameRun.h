@@ -16,16 +16,23 @@ struct GameRun {
 };
 
 // Runs build/src/app/zavrik with `args`; `env` goes in front of the command (e.g. "env -u DISPLAY").
+// The leak checker's own crash while it stops the process's threads at exit (it happens now and then
+// with the GL driver's worker threads under Xvfb) is not the game's: such a run is made once more.
 inline GameRun RunGame(const std::string& args, const std::string& env = "") {
     std::string cmd =
         env + (env.empty() ? "" : " ") + std::string(ZAVRIK_BINARY_DIR) + "/src/app/zavrik " + args + " 2>&1";
     GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        r = GameRun{};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf;
+        while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r.exitCode == 0 || r.out.find("LeakSanitizer has encountered a fatal error") == std::string::npos)
+            break;
+    }
     return r;
 }
 
