@@ -21,6 +21,13 @@ namespace zavrik {
 void BattleAutopilot::Update() {
     GamePlayController* gc = world().Find<GamePlayController>();
     if (!gc || !gc->Ready() || finished_) return;
+    if (!answerPrompts) {
+        if (gc->isPlaying && !gc->CurrentPrompt() && !AdShowing())
+            Steer(*gc);
+        else
+            Release();
+        return;
+    }
     if (WatchAd()) return;
     if (gc->CurrentPrompt()) {
         started_ = true;
@@ -295,10 +302,15 @@ Vec3 BattleAutopilot::Hazards(GamePlayController& gc, Vec3 p) const {
     return force;
 }
 
-bool BattleAutopilot::WatchAd() {
+bool BattleAutopilot::AdShowing() const {
     NimbLayerController* lc = NimbLayerController::Instance();
     auto* ad = lc ? lc->GetLayer<Tovra::LAdsSimulated>() : nullptr;
-    if (!ad || !ad->gameObject()->activeInHierarchy()) return false;
+    return ad && ad->gameObject()->activeInHierarchy();
+}
+
+bool BattleAutopilot::WatchAd() {
+    if (!AdShowing()) return false;
+    auto* ad = NimbLayerController::Instance()->GetLayer<Tovra::LAdsSimulated>();
     Release();
     Button* close = ad->btClose;
     if (!ad->Watched() || !close || !close->gameObject()->activeInHierarchy()) return true;

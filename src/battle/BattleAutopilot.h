@@ -27,6 +27,8 @@ class BattleAutopilot : public Behaviour {
     float fingerSpeed = 7.0f;   // world units per second the finger may move
     float dangerRadius = 2.6f;  // keeps this far from stronger enemies
     bool keepPlaying = false;   // after the end screen: prepare the next run
+    // Off: it only steers during the run and leaves every screen and advertisement to someone else.
+    bool answerPrompts = true;
     // Like a player, it does not always look: each half second it overlooks the danger this often.
     float carelessChance = 0.15f;
     float meteorRadius = 1.9f;      // keeps this far from a meteor's marker or impact
@@ -52,6 +54,7 @@ class BattleAutopilot : public Behaviour {
     // A simulated advertisement on screen: hands off the field, closes it once watched. True while
     // one shows.
     bool WatchAd();
+    bool AdShowing() const;
     Vec3 Hazards(GamePlayController& gc, Vec3 p) const;
 
     // The run screens: a prompt shown in a layer is answered through its buttons, pressed where a

@@ -1,10 +1,13 @@
 #include "publisher/LAdsSimulated.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "framework/NimbLanguage.h"
+#include "framework/NimbLayerController.h"
 #include "ui/CanvasScaler.h"
 #include "ui/UiSpace.h"
 
@@ -49,8 +52,28 @@ void LAdsSimulated::Init(const std::string& kind, const std::string& placement, 
     Refresh();
 }
 
+void LAdsSimulated::DisableLayer() {
+    if (!open_) NimbLayer::DisableLayer();
+}
+
+void LAdsSimulated::KeepInFront() {
+    NimbLayerController* lc = NimbLayerController::Instance();
+    Canvas* mine = canvas.Get();
+    if (!lc || !mine) return;
+    std::optional<int32_t> highest;  // the highest order of the other layers at or above this one
+    for (Position p : {Position::Bootom, Position::Middle, Position::Top})
+        for (const auto& l : lc->Layers(p)) {
+            Canvas* other =
+                l && l.Get() != this && l->gameObject()->activeInHierarchy() ? l->canvas.Get() : nullptr;
+            if (other && other->sortingOrder >= mine->sortingOrder)
+                highest = std::max(highest.value_or(other->sortingOrder), other->sortingOrder);
+        }
+    if (highest) SetSortOrder(*highest + lc->deepOrder);
+}
+
 void LAdsSimulated::Update() {
     ReloadCanvasScale(0, 0);
+    if (open_) KeepInFront();
     if (!open_ || watched_) return;
     // Real time: a paused game (time scale 0) does not hold the advertisement.
     remaining_ -= time().unscaledDeltaTime;

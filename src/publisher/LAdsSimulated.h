@@ -43,6 +43,9 @@ class LAdsSimulated : public NimbLayer {
     void BtSkipClickListener();
 
     void StartLayer() override;
+    // While it shows it stays answerable: a layer pushed over it on its stack does not take its
+    // raycasts away.
+    void DisableLayer() override;
     // The whole advertisement stays inside any window: the canvas matches the side that is short
     // against the reference resolution.
     void ReloadCanvasScale(float screenRatio, float screenScale) override;
@@ -54,6 +57,9 @@ class LAdsSimulated : public NimbLayer {
 
   private:
     void Refresh();
+    // A full-screen advertisement covers the whole app: a layer opened while it shows (the money bar
+    // of the game scene under the start-up one) is put under it again.
+    void KeepInFront();
     void Finish(bool watched);
 
     float seconds_ = 0;

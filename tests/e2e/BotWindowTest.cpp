@@ -404,5 +404,57 @@ TEST(BotWindowMoments, TheFieldTheOfferTheWarningTheGameOverAndTheRewardAreDrawn
                     std::filesystem::copy_options::overwrite_existing);
 }
 
+// `zavrik --bot` in a window plays on: the ladder leads to the next run, by its replay button or
+// home and the menu's start, round and round.
+TEST(BotWindowLoop, TheBotGoesRoundMenuSpinRunAndLadder) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    AppOptions o;
+    o.bot = true;
+    o.mute = true;
+    o.seed = 5;
+    o.dataDir = dir.path;
+    platform::RunOptions ro;
+    ro.width = o.width;
+    ro.height = o.height;
+    ro.vsync = false;
+    ro.fpsCap = 0;
+    ro.audio = false;
+    std::string error;
+    std::unique_ptr<SdlPlatform, PinningDelete> sdl(SdlPlatform::Create(ro, &error).release());
+    ASSERT_TRUE(sdl) << error;
+
+    std::unique_ptr<GameSession> session;
+    SteppedWindow* windowPtr = nullptr;
+    std::vector<std::string> seen;  // the screens between runs, in the order they came up
+    SteppedWindow window(*sdl, 60 * 60 * 20, [&](int) {
+        World& w = session->world();
+        NimbLayerController* lc = NimbLayerController::Instance();
+        auto* bot = w.FindObjectOfType<BattleAutopilot>();
+        if (!lc || !bot) return;
+        bot->carelessChance = 1, bot->maxRevives = 0, bot->homeChance = 0.5f;  // short runs, both exits
+        for (const char* name : {"LMainMenu", "LLuckySpin", "LRank"})
+            if (lc->GetLayer(name) && (seen.empty() || seen.back() != name)) seen.push_back(name);
+        auto count = [&](const std::vector<std::string>& run) {
+            int n = 0;
+            for (size_t i = 0; i + run.size() <= seen.size(); ++i)
+                n += std::equal(run.begin(), run.end(), seen.begin() + ptrdiff_t(i));
+            return n;
+        };
+        if (count({"LRank", "LMainMenu", "LLuckySpin"}) >= 1 && count({"LRank", "LLuckySpin"}) >= 1)
+            windowPtr->stop = true;
+    });
+    windowPtr = &window;
+    session = std::make_unique<GameSession>(o, window);
+    ASSERT_TRUE(session->Boot(error)) << error;
+    session->Run();
+    std::string order;
+    for (auto& s : seen) order += s + " ";
+    EXPECT_TRUE(window.stop) << "in 20 minutes the bot went through " << order;
+    auto* bot = session->world().FindObjectOfType<BattleAutopilot>();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_GE(bot->runsEnded(), 2) << order;
+}
+
 }  // namespace
 }  // namespace zavrik

@@ -122,6 +122,27 @@ TEST_F(ScreenTest, SkippingARewardedVideoDeclinesItAndAnInterstitialHasNoSkip) {
     EXPECT_EQ(closed, 1);
 }
 
+// Screens opened while an advertisement shows (a bar on the same top stack, a popup) go under it: the
+// advertisement keeps its close button and its cover, and the screens take input once it is closed.
+TEST_F(ScreenTest, ScreensOpenedUnderAShowingAdvertisementStayUnderIt) {
+    TovraAdsSdk::s_lastTimeShowInter() = -100;
+    ASSERT_TRUE(TovraAdsSdk::ShowInterstitial("UI_LRank_BtHome"));
+    ASSERT_NE(Ad(), nullptr);
+    NimbLayer* bar = controller->ShowLayer("LTopCover");
+    auto* offer = controller->ShowLayer<LRewardOffer>("LRewardOffer");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(offer, nullptr);
+    world.Step(kFrame);
+    EXPECT_FALSE(ClickButton(bar, "btBar")) << "the advertisement covers the bar opened after it";
+    EXPECT_FALSE(ClickButton(offer, "btWatch")) << "... and the popup";
+    StepFor(world, 2.1f);
+    EXPECT_TRUE(ClickButton(Ad(), "btClose"));
+    EXPECT_EQ(Ad(), nullptr);
+    EXPECT_TRUE(ClickButton(bar, "btBar"));
+    controller->HideLayer(bar);
+    EXPECT_TRUE(ClickButton(offer, "btWatch"));
+}
+
 TEST_F(ScreenTest, TheRewardedButtonPaysShowsTheLoadingToastOrPlaysTheVideo) {
     auto* screen = controller->ShowLayer<LRewardOffer>("LRewardOffer");
     ASSERT_NE(screen, nullptr);
