@@ -48,6 +48,7 @@ void LQuest::ShowLayer() {
     }
     for (size_t i = quests.size(); i < uiItems.size(); ++i) uiItems[i]->gameObject()->SetActive(false);
     SortItem();
+    sinceRefresh_ = 0;
     if (scroll) {
         scroll->SetVerticalNormalizedPosition(1);
         scroll->SetEnabled(false);
@@ -55,6 +56,21 @@ void LQuest::ShowLayer() {
             if (scroll) scroll->SetEnabled(true);
         });
     }
+}
+
+void LQuest::Update() {
+    NimbLayer::Update();
+    sinceRefresh_ += world().time().unscaledDeltaTime;
+    if (sinceRefresh_ < kRefreshSeconds) return;
+    sinceRefresh_ = 0;
+    bool ready = false;
+    for (UILQuest* row : uiItems) {
+        if (!row->gameObject()->activeSelf() || row->data.typeQuest != GameQuest::COIN_FREE) continue;
+        if (row->isReceived || row->complete) continue;  // claimed in this showing, or waiting for a press
+        row->GetCount(sprBgs, sprProgresses);
+        ready = ready || row->complete;
+    }
+    if (ready) SortItem();
 }
 
 void LQuest::HideLayer() {

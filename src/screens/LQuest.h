@@ -22,6 +22,8 @@ class LQuest : public NimbLayer {
     std::vector<std::string> sprProgresses;
     std::vector<std::string> sprIcons;
     float rowSpacing = 150;  // distance between two rows' tops
+    // Real seconds between two readings of the free gold's wait while the screen is open.
+    static constexpr float kRefreshSeconds = 1;
 
     GameObject* goContent = nullptr;
     GameObject* goRowTemplate = nullptr;
@@ -40,8 +42,14 @@ class LQuest : public NimbLayer {
     void HideLayer() override;
     void BtCloseClickListener();
 
+  protected:
+    // Keeps the free gold's minutes current while the screen is open; a wait that ends brings the
+    // row up with its claim button.
+    void Update() override;
+
   private:
     void LayOut();
+    float sinceRefresh_ = 0;
 };
 
 // Makes "LQuest" a layer class reading its authored sprites.

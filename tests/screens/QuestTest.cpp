@@ -134,6 +134,30 @@ TEST_F(QuestTest, TheFreeGoldPaysOnceAndOpensAgainMoreThanAnHourAfterTheClaim) {
     EXPECT_EQ(bw.db->_user.gold, 400);
 }
 
+TEST_F(QuestTest, TheFreeGoldsWaitRunsOnWhileTheScreenIsOpen) {
+    Kills(50);  // the first kill quest waits on top for its claim
+    ShowQuests();
+    ASSERT_TRUE(ClickButton(Row(1)->gameObject(), "btReceive"));
+    clock.Advance(10 * 60);
+    StepFor(world, LQuest::kRefreshSeconds + 0.1f);
+    EXPECT_EQ(Des(1), "Free gold (0m)") << "claimed in this showing: the row stays as it is";
+
+    ShowQuests();
+    EXPECT_EQ(Des(1), "Free gold (10m)");
+    clock.Advance(20 * 60);
+    StepFor(world, LQuest::kRefreshSeconds + 0.1f);
+    EXPECT_EQ(Des(1), "Free gold (30m)");
+    EXPECT_NEAR(Row(1)->imgProgress->fillAmount(), 0.5f, 1e-5);
+    EXPECT_EQ(TopToBottom().front(), 2);
+    clock.Advance(31 * 60);
+    StepFor(world, LQuest::kRefreshSeconds + 0.1f);
+    EXPECT_TRUE(Claimable(1));
+    EXPECT_EQ(TopToBottom().front(), 1);
+    ASSERT_TRUE(ClickButton(Row(1)->gameObject(), "btReceive"));
+    EXPECT_EQ(bw.db->_user.gold, 400);
+    EXPECT_EQ(TopToBottom().front(), 2);
+}
+
 TEST_F(QuestTest, AKillQuestFillsWithTodaysKillsAndIsDoneForTheDayOnceClaimed) {
     Kills(35);
     ShowQuests();
