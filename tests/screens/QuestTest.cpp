@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "ScreensFixture.h"
+#include "battle/Pickups.h"
 #include "engine/DateTime.h"
 #include "screens/LMainMenu.h"
 #include "screens/LQuest.h"
+#include "screens/LReward.h"
 #include "screens/ScreenActions.h"
 
 using namespace zavrik;
@@ -188,13 +190,25 @@ TEST_F(QuestTest, AKillQuestFillsWithTodaysKillsAndIsDoneForTheDayOnceClaimed) {
     EXPECT_EQ(TopToBottom().back(), 2);
 }
 
-TEST_F(QuestTest, AClaimOfABonusKindStoresTheItemsInsteadOfGold) {
+// Gold flies to the gold bar; any other reward kind is stored and shown on the reward summary.
+TEST_F(QuestTest, AClaimOfABonusKindStoresTheItemsAndShowsThemInsteadOfFlyingGold) {
+    GameObject* summary = world.CreateObject("LReward", lc->gameObject());
+    summary->AddComponent<LReward>();
+    summary->SetActive(false);
+    lc->layerTemplates.emplace_back(summary);
     Kills(150);
     ShowQuests();
+    ASSERT_TRUE(ClickButton(Row(2)->gameObject(), "btReceive"));
+    EXPECT_EQ(gc.flyItems()->FlyingCount(), size_t(UILQuest::kGoldIcons));
+    EXPECT_EQ(lc->GetLayer("LReward"), nullptr);
+    Settle(2);
+
     const int32_t before = bw.db->GetItemCount(BonusType::EXP_X2);
     ASSERT_TRUE(ClickButton(Row(3)->gameObject(), "btReceive"));
     EXPECT_EQ(bw.db->GetItemCount(BonusType::EXP_X2), before + 2);
-    EXPECT_EQ(bw.db->_user.gold, 0);
+    EXPECT_EQ(bw.db->_user.gold, 300);
+    EXPECT_EQ(gc.flyItems()->FlyingCount(), 0u);
+    EXPECT_NE(lc->GetLayer("LReward"), nullptr);
     EXPECT_TRUE(Row(3)->isReceived);
 }
 
