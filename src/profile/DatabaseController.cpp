@@ -523,6 +523,22 @@ void DatabaseController::QuestUpdate(int32_t id) {
     SaveUser();
 }
 
+std::optional<DateTime> DatabaseController::QuestReceivedTime(int32_t id) {
+    if (!_user.quests) return std::nullopt;
+    auto& list = *_user.quests;
+    auto it = std::find_if(list.begin(), list.end(), [&](const UserQuest& q) { return q.id == id; });
+    if (it == list.end()) return std::nullopt;
+    std::optional<DateTime> t = ParseInstant(it->timeRecieved);
+    if (!t) return std::nullopt;
+    const DateTime now = World::Current().Get<IWallClock>().Now();
+    if (*t > now) {
+        it->timeRecieved = now.Format(kInstantPattern);
+        SaveUser();
+        return ParseInstant(it->timeRecieved);
+    }
+    return t;
+}
+
 double DatabaseController::GetQuestCountToday(bool isKill) {
     bool created = false;
     QuestInfo& q = Counter(isKill ? kCounterKills : kCounterAds, created);

@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "battle/data/GamePlayData.h"
+#include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "profile/BlindBoxCount.h"
@@ -153,6 +155,11 @@ class DatabaseController : public Behaviour {
     QuestInfo& GetQuestInfo(int32_t id);
     // Stamps the quest's claim time now; saves.
     void QuestUpdate(int32_t id);
+    // When the quest was last claimed; nullopt when never (no record, or a stamp that does not
+    // parse). A claim stamped later than now (the clock was set back) counts as a claim made now:
+    // the stamp is pulled back to now and saved, so the quest neither pays twice nor waits for the
+    // clock to catch up.
+    std::optional<DateTime> QuestReceivedTime(int32_t id);
     // Today's kills (`isKill`) or rewarded advertisements; a counter from an earlier day restarts.
     double GetQuestCountToday(bool isKill);
     void AdsUpdate();

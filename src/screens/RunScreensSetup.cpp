@@ -15,6 +15,7 @@
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
 #include "screens/LPopupRate.h"
+#include "screens/LQuest.h"
 #include "screens/LRank.h"
 #include "screens/LSetting.h"
 #include "screens/RunScreensDirector.h"
@@ -38,6 +39,7 @@ void RegisterRunScreens() {
     RegisterLayerClass<LSetting>("LSetting");
     RegisterLayerClass<LDeveloper>("LDeveloper");
     RegisterLayerClass<LPopupRate>("LPopupRate");
+    RegisterQuests();
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

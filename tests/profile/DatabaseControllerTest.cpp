@@ -718,6 +718,37 @@ TEST_F(StoreTest, QuestCounterDayRule) {
     }
 }
 
+// Now is 2026-03-10 15:30. A claim stamped later than now (the clock was set back) becomes a claim
+// made now, and that is saved; a record that is missing or does not parse was never claimed.
+TEST_F(StoreTest, QuestClaimTimeNeverLiesAhead) {
+    DatabaseController& s = Start();
+    struct Case {
+        const char* stamp;
+        const char* read;  // "" when never claimed
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"20260310120000", "20260310120000", "20260310120000"},
+        {"20260310153000", "20260310153000", "20260310153000"},
+        {"20260310153001", "20260310153000", "20260310153000"},
+        {"20270101000000", "20260310153000", "20260310153000"},
+        {"", "", ""},
+        {"soon", "", "soon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        user().quests = std::vector<UserQuest>{{4, c.stamp}};
+        std::optional<DateTime> t = s.QuestReceivedTime(4);
+        EXPECT_EQ(t ? t->Format(kInstantPattern) : "", c.read);
+        EXPECT_EQ(user().quests->at(0).timeRecieved, c.kept);
+        if (std::string(c.stamp) != c.kept) {
+            EXPECT_EQ(Saved().quests->at(0).timeRecieved, c.kept);
+        }
+    }
+    EXPECT_FALSE(s.QuestReceivedTime(9)) << "no record";
+    EXPECT_EQ(user().quests->size(), 1u);
+}
+
 TEST_F(StoreTest, OnlineRewardOfferAndTimer) {
     DatabaseController& s = Start();
     EXPECT_EQ(s.GetOnlineRewardTime(), -1);
