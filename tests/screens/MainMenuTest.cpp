@@ -166,10 +166,11 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensByNameAndAMissingScreenLeavesTheMenuAsIt
         SCOPED_TRACE(button);
         ASSERT_TRUE(ClickButton(m, button));
         Settle();
-        if (NimbLayer* opened = lc->GetLayer(layer)) {
-            EXPECT_TRUE(std::string(layer) == "LSetting" || std::string(layer) == "LRank" ||
-                        std::string(layer) == "LQuest")
-                << layer;
+        // A screen that exists opens; one still to come leaves the menu as it was.
+        const bool exists = world.resources().Resolve(lc->path + "/" + layer, {".json"}).has_value();
+        NimbLayer* opened = lc->GetLayer(layer);
+        EXPECT_EQ(opened != nullptr, exists) << layer;
+        if (opened) {
             opened->Close();
             Settle();
         }
