@@ -44,7 +44,10 @@ void BattleAutopilot::Update() {
         NimbLayerController* lc = NimbLayerController::Instance();
         if (lc && lc->GetLayer("LMainMenu")) {
             menuWait_ += time().unscaledDeltaTime;
-            if (menuWait_ >= 0.5f && Press("LMainMenu", "btStart")) menuWait_ = 0;
+            const bool daily = lc->GetLayer("LDailyReward") != nullptr;
+            if (menuWait_ >= 0.5f &&
+                Press(daily ? "LDailyReward" : "LMainMenu", daily ? "btCollect" : "btStart"))
+                menuWait_ = 0;
             return;
         }
         started_ = true;
@@ -160,7 +163,8 @@ bool BattleAutopilot::BetweenRuns(GamePlayController& gc) {
     NimbLayerController* lc = NimbLayerController::Instance();
     if (gc.isPlaying || !lc) return false;
     const char* layer = nullptr;
-    for (const char* name : {"LLevelStart", "LRank", "LMainMenu"})
+    // The login reward opens over the menu by itself: closed before the menu's start is pressed.
+    for (const char* name : {"LLevelStart", "LRank", "LDailyReward", "LMainMenu"})
         if (lc->GetLayer(name)) {
             layer = name;
             break;
@@ -180,6 +184,8 @@ bool BattleAutopilot::BetweenRuns(GamePlayController& gc) {
             const bool menu = world().resources().Resolve(lc->path + "/LMainMenu", {".json"}).has_value();
             betweenDecline_ = "btReset";
             betweenAccept_ = menu && random_.Value() < homeChance ? "btHome" : betweenDecline_;
+        } else if (betweenLayer_ == "LDailyReward") {
+            betweenAccept_ = betweenDecline_ = "btCollect";
         } else {
             betweenAccept_ = betweenDecline_ = "btStart";
         }

@@ -1,6 +1,7 @@
 #include "framework/NimbLayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -61,12 +62,22 @@ void NimbLayerController::Start() {
     StartCoroutine(CheckScreenOnce());
 }
 
+namespace {
+
+// A size in whole pixels; a size from a template that no screen has (not a number, or beyond any
+// display) counts as none.
+int32_t WholePixels(float v) {
+    return std::isfinite(v) && v > 0 && v < 1e6f ? int32_t(v) : 0;
+}
+
+}  // namespace
+
 Routine NimbLayerController::CheckScreenOnce() {
     co_await WaitSecondsRealtime(10);
     RectTransform* r = rectMain.Get();
     if (!r) co_return;
     Vec2 s = r->Size();
-    if (int32_t(s.x) != screenWidthCache || int32_t(s.y) != screenHeightCache) {
+    if (WholePixels(s.x) != screenWidthCache || WholePixels(s.y) != screenHeightCache) {
         CalculatorScale();
         ReloadCanvasScaler();
     }
@@ -483,8 +494,8 @@ void NimbLayerController::CalculatorScale() {
         screenRatio = w > 0 ? h / w : 1;
         canvasScale = screenRatio > 1.78f ? 0.0f : 1.0f;
     }
-    screenWidthCache = int32_t(w);
-    screenHeightCache = int32_t(h);
+    screenWidthCache = WholePixels(w);
+    screenHeightCache = WholePixels(h);
 }
 
 void NimbLayerController::ReferenceResolution(CanvasScaler* s) {

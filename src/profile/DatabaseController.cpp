@@ -469,7 +469,13 @@ double DatabaseController::GetPlantSeconds() {
     }
     std::optional<DateTime> planted = ParseInstant(tree.lastPlant);
     if (!planted) return 0;  // gold waits on a tree with a broken stamp: ripe
-    return tree.time - World::Current().Get<IWallClock>().Now().SecondsSince(*planted);
+    const DateTime now = World::Current().Get<IWallClock>().Now();
+    if (now < *planted) {
+        tree.lastPlant = now.Format(kInstantPattern);
+        SaveUser();
+        return tree.time;
+    }
+    return tree.time - now.SecondsSince(*planted);
 }
 
 void DatabaseController::TreeGoldPlant(double gold, double time) {
@@ -565,6 +571,19 @@ void DatabaseController::LoginUpdate() {
     bool created = false;
     Counter(kCounterLogin, created).UpdateCountDailyQuest();
     SaveUser();
+}
+
+double DatabaseController::GetLoginDays() {
+    QuestInfo& q = GetQuestInfo(kCounterLogin);
+    const DateTime today = World::Current().Get<IWallClock>().Now().Date();
+    std::optional<DateTime> day = DateTime::ParseExact(q.timeUpdate, kDayPattern);
+    if (!day) return 1;
+    if (today < day->Date()) {
+        q.timeUpdate = today.Format(kDayPattern);
+        SaveUser();
+        return 0;
+    }
+    return std::floor(today.SecondsSince(day->Date()) / 86400.0 + 0.5);
 }
 
 void DatabaseController::ItemRecieved(BonusType type, double count) {

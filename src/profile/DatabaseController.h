@@ -147,7 +147,9 @@ class DatabaseController : public Behaviour {
     void CreateOnlineReward();
     void CreateOnlineReward(Random& random);
     // Seconds until the planted tree is ripe (0 or less: ripe); -1 when nothing is planted. A tree
-    // planted on an earlier day that was harvested starts the day's tiers again (saves).
+    // planted on an earlier day that was harvested starts the day's tiers again (saves). A planting
+    // stamped later than now (the clock was set back) starts growing again from now (saves), so the
+    // wait is never longer than the tree's own growing time.
     double GetPlantSeconds();
     void TreeGoldPlant(double gold, double time);
     void TreeGoldCollect();
@@ -164,6 +166,10 @@ class DatabaseController : public Behaviour {
     double GetQuestCountToday(bool isKill);
     void AdsUpdate();
     void LoginUpdate();
+    // Whole calendar days from the last daily-login claim to today (1 or more: a claim is due). A
+    // claim dated after today (the clock was set back) is moved to today (saves): nothing is due
+    // today and the next claim comes tomorrow. An unreadable date counts as yesterday's.
+    double GetLoginDays();
     // NONE adds gold; any other kind stores `count` items (truncated to a whole number).
     void ItemRecieved(BonusType type, double count);
     void ItemUpdate(BonusType type, int32_t count);

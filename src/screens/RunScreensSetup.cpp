@@ -5,6 +5,7 @@
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LConnectionError.h"
+#include "screens/LDailyReward.h"
 #include "screens/LDeveloper.h"
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
@@ -18,6 +19,7 @@
 #include "screens/LQuest.h"
 #include "screens/LRank.h"
 #include "screens/LSetting.h"
+#include "screens/LTreeGold.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -40,6 +42,8 @@ void RegisterRunScreens() {
     RegisterLayerClass<LDeveloper>("LDeveloper");
     RegisterLayerClass<LPopupRate>("LPopupRate");
     RegisterQuests();
+    RegisterLayerClass<LTreeGold>("LTreeGold");
+    RegisterLayerClass<LDailyReward>("LDailyReward");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

@@ -279,7 +279,14 @@ TEST(Loop, TheWholeCircleThroughItsButtons) {
             tally.rank = p.profile()._user.rank;
             for (const RunPlan& plan : c.runs) {
                 if (p.Shown("LMainMenu")) {
-                    ASSERT_TRUE(p.Press("LMainMenu", "btStart"));
+                    // Once the player has kills the menu offers the day's login reward by itself;
+                    // it is left for another day (its gold is not this test's).
+                    p.Settle(1.0f);
+                    if (p.Shown("LDailyReward")) {
+                        ASSERT_TRUE(p.Press("LDailyReward", "btCollect"));
+                        p.Settle();
+                    }
+                    ASSERT_TRUE(p.Press("LMainMenu", "btStart")) << "on " << p.Screens();
                     ASSERT_TRUE(p.WaitForLayer("LLuckySpin"));
                 }
                 PlayRun(p, plan, tally);
