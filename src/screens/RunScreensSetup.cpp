@@ -14,8 +14,11 @@
 #include "screens/LMainMenu.h"
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
+#include "screens/LOfflineReward.h"
+#include "screens/LOnlineReward.h"
 #include "screens/LPopupRate.h"
 #include "screens/LRank.h"
+#include "screens/LReward.h"
 #include "screens/LSetting.h"
 #include "screens/RunScreensDirector.h"
 
@@ -38,6 +41,9 @@ void RegisterRunScreens() {
     RegisterLayerClass<LSetting>("LSetting");
     RegisterLayerClass<LDeveloper>("LDeveloper");
     RegisterLayerClass<LPopupRate>("LPopupRate");
+    RegisterOfflineReward();
+    RegisterLayerClass<LOnlineReward>("LOnlineReward");
+    RegisterLayerClass<LReward>("LReward");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
