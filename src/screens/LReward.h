@@ -17,8 +17,8 @@ class LReward : public NimbLayer {
 
     static constexpr float kRevealStep = 0.1f;  // s between one cell and the next
     static constexpr float kCloseDelay = 0.5f;  // s after the last cell's turn
-    static constexpr size_t kCellsPerRow = 4;
-    static constexpr Vec2 kCellSpacing{165, 200};
+    static constexpr size_t kCellsPerRow = 3;
+    static constexpr Vec2 kCellSpacing{185, 225};
 
     Button* btClose = nullptr;
     GameObject* goClose = nullptr;
@@ -38,7 +38,7 @@ class LReward : public NimbLayer {
     void HideLayer() override;
     void BtCloseClick();
 
-    // Where cell k of n sits under the cell parent: rows of four, each row centred.
+    // Where cell k of n sits under the cell parent: rows of three, each row centred.
     static Vec3 CellPosition(size_t k, size_t n);
 
   private:

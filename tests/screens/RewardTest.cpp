@@ -76,12 +76,13 @@ TEST_F(RewardTest, CellsAreReusedAcrossShowings) {
     EXPECT_EQ(cells[0]->txtQuantity->text, "3");
     EXPECT_EQ(cells[0]->canvasGroup->alpha, 0) << "a reused cell fades in again";
     EXPECT_FALSE(CloseReady(*s)) << "the close waits again";
-    // Six rewards: rows of four, each row centred.
-    s->ShowReward(std::vector<RewardData>(6, {BonusType::HEART, 1}), false);
-    EXPECT_EQ(s->uiItems.size(), 6u);
-    EXPECT_EQ(LReward::CellPosition(0, 6).y, LReward::CellPosition(3, 6).y);
-    EXPECT_LT(LReward::CellPosition(4, 6).y, LReward::CellPosition(3, 6).y);
-    EXPECT_FLOAT_EQ(LReward::CellPosition(4, 6).x, -LReward::CellPosition(5, 6).x);
+    // Five rewards: rows of three, each row centred.
+    s->ShowReward(std::vector<RewardData>(5, {BonusType::HEART, 1}), false);
+    EXPECT_EQ(s->uiItems.size(), 5u);
+    EXPECT_EQ(LReward::CellPosition(0, 5).y, LReward::CellPosition(2, 5).y);
+    EXPECT_LT(LReward::CellPosition(3, 5).y, LReward::CellPosition(2, 5).y);
+    EXPECT_FLOAT_EQ(LReward::CellPosition(3, 5).x, -LReward::CellPosition(4, 5).x);
+    EXPECT_FLOAT_EQ(LReward::CellPosition(1, 5).x, 0);
     EXPECT_FLOAT_EQ(LReward::CellPosition(0, 1).x, 0);
 }
 
