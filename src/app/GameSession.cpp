@@ -24,6 +24,7 @@
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
 #include "screens/LRank.h"
+#include "screens/LReward.h"
 #include "screens/RunScreensDirector.h"
 #include "screens/RunScreensSetup.h"
 #include "screens/SceneList.h"
@@ -66,7 +67,7 @@ void StartAdsDemo(Behaviour* host) {
 }
 
 // A screen opened by name for review once the game scene has shown its main menu; the ladder shows
-// the player's standing.
+// the player's standing, the reward summary a sample of rewards.
 void OpenOverTheMenu(Behaviour& host, const std::string& name) {
     Extensions::StartActionWaitUntil(
         &host,
@@ -82,6 +83,9 @@ void OpenOverTheMenu(Behaviour& host, const std::string& name) {
             }
             NimbLayer* layer = lc->ShowLayer(name);
             if (auto* rank = dynamic_cast<LRank*>(layer)) rank->RankNow();
+            if (auto* reward = dynamic_cast<LReward*>(layer))
+                reward->ShowReward({{BonusType::HEART, 2}, {BonusType::BOOM, 1}, {BonusType::MONEY, 500}},
+                                   false);
         });
 }
 

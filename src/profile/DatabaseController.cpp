@@ -426,11 +426,16 @@ double DatabaseController::GetOfflineSeconds() {
     return World::Current().Get<IWallClock>().Now().SecondsSince(*out);
 }
 
-double DatabaseController::GetOnlineRewardTime() const {
+double DatabaseController::GetOnlineRewardTime() {
     if (_user.lastOnlineReward.empty()) return -1;
     std::optional<DateTime> last = ParseInstant(_user.lastOnlineReward);
     if (!last) return 0;  // a broken stamp: the reward is ready
-    return 300.0 - World::Current().Get<IWallClock>().Now().SecondsSince(*last);
+    const double since = World::Current().Get<IWallClock>().Now().SecondsSince(*last);
+    if (since < 0) {
+        OnlineRewardReceived();
+        return 300.0;
+    }
+    return 300.0 - since;
 }
 
 void DatabaseController::OnlineRewardReceived() {

@@ -140,8 +140,10 @@ class DatabaseController : public Behaviour {
     std::vector<UserSkin*> GetUserSkinCollection(int32_t id);
     // Stamps lastSignin; seconds since lastSignout (0 when never).
     double GetOfflineSeconds();
-    // Seconds left until the next online reward (0 or less: ready); -1 when never collected.
-    double GetOnlineRewardTime() const;
+    // Seconds left until the next online reward (0 or less: ready); -1 when never collected. A
+    // stamp later than now (the clock was set back) restarts the wait from now: never paid twice,
+    // never locked until the clock catches up.
+    double GetOnlineRewardTime();
     void OnlineRewardReceived();
     // A new offer of four rewards by stage; saves.
     void CreateOnlineReward();

@@ -15,9 +15,12 @@
 #include "screens/LMainMenu.h"
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
+#include "screens/LOfflineReward.h"
+#include "screens/LOnlineReward.h"
 #include "screens/LPopupRate.h"
 #include "screens/LQuest.h"
 #include "screens/LRank.h"
+#include "screens/LReward.h"
 #include "screens/LSetting.h"
 #include "screens/LTreeGold.h"
 #include "screens/RunScreensDirector.h"
@@ -44,6 +47,9 @@ void RegisterRunScreens() {
     RegisterQuests();
     RegisterLayerClass<LTreeGold>("LTreeGold");
     RegisterLayerClass<LDailyReward>("LDailyReward");
+    RegisterOfflineReward();
+    RegisterLayerClass<LOnlineReward>("LOnlineReward");
+    RegisterLayerClass<LReward>("LReward");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

@@ -73,7 +73,8 @@ struct FrameworkFixture : ::testing::Test {
 
     FrameworkFixture() {
         world.camera().screenSize = {1080, 1920};
-        world.resources().SetRoots({ZAVRIK_ASSET_DIR, ZAVRIK_GEN_ASSET_DIR, ZAVRIK_TEST_DATA_DIR});
+        // The test layers first: one may share its name with a shipped screen.
+        world.resources().SetRoots({ZAVRIK_TEST_DATA_DIR, ZAVRIK_ASSET_DIR, ZAVRIK_GEN_ASSET_DIR});
         UiTemplates::ClearCache();
         NimbLanguage::Reset();
         RegisterFrameworkTemplates();

@@ -757,6 +757,15 @@ TEST_F(StoreTest, OnlineRewardOfferAndTimer) {
     EXPECT_EQ(s.GetOnlineRewardTime(), 200);
     clock.Advance(201);
     EXPECT_EQ(s.GetOnlineRewardTime(), -1) << "301 s after: ready";
+    // The clock set back a day after a collection: the wait starts again from the new now, and
+    // ends five minutes later rather than when the clock catches up.
+    s.OnlineRewardReceived();
+    clock.Advance(-86400);
+    EXPECT_EQ(s.GetOnlineRewardTime(), 300);
+    clock.Advance(299);
+    EXPECT_EQ(s.GetOnlineRewardTime(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(s.GetOnlineRewardTime(), 0);
 
     for (auto [stage, a, b] : std::vector<std::tuple<int, int, int>>{
              {0, 300, 500}, {1, 300, 500}, {3, 900, 1500}, {4, 1000, 2000}}) {

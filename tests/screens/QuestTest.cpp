@@ -192,10 +192,6 @@ TEST_F(QuestTest, AKillQuestFillsWithTodaysKillsAndIsDoneForTheDayOnceClaimed) {
 
 // Gold flies to the gold bar; any other reward kind is stored and shown on the reward summary.
 TEST_F(QuestTest, AClaimOfABonusKindStoresTheItemsAndShowsThemInsteadOfFlyingGold) {
-    GameObject* summary = world.CreateObject("LReward", lc->gameObject());
-    summary->AddComponent<LReward>();
-    summary->SetActive(false);
-    lc->layerTemplates.emplace_back(summary);
     Kills(150);
     ShowQuests();
     ASSERT_TRUE(ClickButton(Row(2)->gameObject(), "btReceive"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ struct ScreensTest : ::testing::Test {
     Tovra::SimulatedAdNetwork* net = nullptr;
     NimbLayerController* lc = nullptr;
 
-    ScreensTest() {
+    ScreensTest() : ScreensTest(nullptr) {}
+    // `beforeStart` prepares the world and the profile before the game scene starts.
+    explicit ScreensTest(const std::function<void(BattleWorld&)>& beforeStart) {
         world.camera().screenSize = {720, 1280};
         world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
         Tovra::SimulatedAdNetwork::Settings s;
@@ -50,6 +53,7 @@ struct ScreensTest : ::testing::Test {
         InstallRunScreens(world);
         Tovra::TovraAdsSdk::InitAds();
         Tovra::TovraAppOpenManager::needShowAppOpenFirst() = false;
+        if (beforeStart) beforeStart(bw);
         bw.StartScene();
         StepFor(world, 0.5f);
     }
