@@ -9,6 +9,7 @@
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
+#include "screens/LKill.h"
 #include "screens/LLevelStart.h"
 #include "screens/LLuckySpin.h"
 #include "screens/LMainMenu.h"
@@ -17,6 +18,7 @@
 #include "screens/LPopupRate.h"
 #include "screens/LRank.h"
 #include "screens/LSetting.h"
+#include "screens/LShadow.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -38,6 +40,8 @@ void RegisterRunScreens() {
     RegisterLayerClass<LSetting>("LSetting");
     RegisterLayerClass<LDeveloper>("LDeveloper");
     RegisterLayerClass<LPopupRate>("LPopupRate");
+    RegisterLayerClass<LShadow>("LShadow");
+    RegisterKillCollection();
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
