@@ -17,8 +17,11 @@ using nlohmann::json;
 
 std::vector<Color> LKill::DefaultBackgrounds() {
     // no kills (grey), then the first wraps: green, blue, purple, gold
-    return {{0.84f, 0.84f, 0.88f, 1}, {0.72f, 0.94f, 0.48f, 1}, {0.65f, 0.86f, 1, 1},
-            {0.82f, 0.69f, 1, 1},     {1, 0.95f, 0.66f, 1}};
+    return {{0.84f, 0.84f, 0.88f, 1},
+            {0.72f, 0.94f, 0.48f, 1},
+            {0.65f, 0.86f, 1, 1},
+            {0.82f, 0.69f, 1, 1},
+            {1, 0.95f, 0.66f, 1}};
 }
 
 std::vector<Color> LKill::DefaultStrips() {

@@ -20,9 +20,9 @@ class LKill : public NimbLayer {
     // (k - 1)-th wrap; the last element serves every later wrap.
     std::vector<Color> cBgs = DefaultBackgrounds();  // backgrounds; at least two
     std::vector<Color> cBg2s = DefaultStrips();      // title and bottom strips; at least as many as cBgs
-    Color cDisable{0.16f, 0.12f, 0.09f, 0.55f};  // the icon of a level without kills
-    int32_t columns = 3;                         // cells per line
-    Vec2 cellSize{200, 230};                     // cell spacing
+    Color cDisable{0.16f, 0.12f, 0.09f, 0.55f};      // the icon of a level without kills
+    int32_t columns = 3;                             // cells per line
+    Vec2 cellSize{200, 230};                         // cell spacing
 
     GameObject* goItemTemplate = nullptr;
     GameObject* goItemContent = nullptr;

@@ -1,5 +1,7 @@
 #include "screens/LShadow.h"
 
+#include <limits>
+
 #include "battle/data/GamePlayData.h"
 #include "profile/DatabaseController.h"
 #include "screens/LayerTexts.h"
@@ -12,9 +14,13 @@ namespace zavrik {
 namespace {
 constexpr float kInfoFromY = -500, kInfoToY = 150, kInfoSeconds = 0.25f;
 
+// The player's place on the ladder. A profile without one (0 or less) stands at the ladder's foot,
+// as the profile's own load places it; with no ladder at all it has reached no place.
 int32_t ProfileRank() {
     const DatabaseController* db = screens::Profile();
-    return db ? db->_user.rank : 0;
+    if (db && db->_user.rank > 0) return db->_user.rank;
+    if (db && !db->_rank.datas.empty()) return int32_t(db->_rank.datas.size());
+    return std::numeric_limits<int32_t>::max();
 }
 
 int32_t ProfileShadow() {
@@ -39,7 +45,8 @@ void LShadow::StartLayer() {
     NimbLayer::StartLayer();
     TranslateTexts(gameObject());
     shadows.clear();
-    for (int32_t id = 1; id <= kShadowCount; ++id) shadows.push_back(BindObject("shadow" + std::to_string(id)));
+    for (int32_t id = 1; id <= kShadowCount; ++id)
+        shadows.push_back(BindObject("shadow" + std::to_string(id)));
     goBtEquip = BindObject("btEquip");
     goInfo = BindObject("goInfo");
     txtDes = Bind<Text>("txtDes");
@@ -85,8 +92,12 @@ void LShadow::Init() {
         .tweens()
         .Value(goInfo, kInfoFromY, kInfoToY, kInfoSeconds)
         .SetIgnoreTimeScale()
-        .SetOnUpdate([info](float y) { info->SetAnchoredPosition({0, y}); })
-        .SetOnComplete([info] { info->SetAnchoredPosition({0, kInfoToY}); });
+        .SetOnUpdate([info](float y) {
+            info->SetAnchoredPosition({0, y});
+        })
+        .SetOnComplete([info] {
+            info->SetAnchoredPosition({0, kInfoToY});
+        });
     LoadShadow(curId);
 }
 

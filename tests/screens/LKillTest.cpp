@@ -83,7 +83,9 @@ TEST_F(KillCollectionTest, TheHighestKilledLevelPlusThreeCellsWithKillsInTheirRo
     }
     EXPECT_EQ(Row(40)->imgIcon->spriteName(), "avatar/4");
     // The cells sit in lines of three, top down, and the scrolled content is as tall as its lines.
-    auto pos = [&](int32_t level) { return Row(level)->gameObject()->GetComponent<RectTransform>()->anchoredPosition(); };
+    auto pos = [&](int32_t level) {
+        return Row(level)->gameObject()->GetComponent<RectTransform>()->anchoredPosition();
+    };
     EXPECT_LT(pos(1).x, pos(2).x);
     EXPECT_LT(pos(2).x, pos(3).x);
     EXPECT_FLOAT_EQ(pos(4).x, pos(1).x);

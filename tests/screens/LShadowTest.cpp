@@ -114,6 +114,19 @@ TEST_F(ShadowScreenTest, ALockedShadowIsNeverEquipped) {
     EXPECT_EQ(Events("equip_shadow"), 0);
 }
 
+// A profile without a place on the ladder stands at its foot: only the shadows for every player.
+TEST_F(ShadowScreenTest, AProfileWithoutARankStandsAtTheLaddersFoot) {
+    const int32_t foot = int32_t(bw.db->_rank.datas.size());
+    ASSERT_GT(foot, 480);
+    ASSERT_NE(Show(0, 1), nullptr);
+    EXPECT_EQ(screen->txtRank->text, "Rank: " + std::to_string(foot));
+    Page(true, 1);
+    EXPECT_FALSE(Shown(screen->goBtEquip));
+    EXPECT_EQ(screen->txtDes->text, "Unlock at rank 480");
+    bw.db->_rank.datas.clear();
+    EXPECT_FALSE(LShadow::IsUnlocked(1));
+}
+
 // A saved id outside the ten (a broken or edited save) opens on the first shadow.
 TEST_F(ShadowScreenTest, ASavedShadowOutsideTheTenOpensOnTheFirst) {
     for (int32_t saved : {0, -3, 11, 999}) {
