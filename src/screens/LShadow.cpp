@@ -52,6 +52,7 @@ void LShadow::StartLayer() {
     txtDes = Bind<Text>("txtDes");
     txtUse = Bind<Text>("txtUse");
     txtRank = Bind<Text>("txtRank");
+    useLinePos_ = txtUse->gameObject()->GetComponent<RectTransform>()->anchoredPosition();
     Bind<Button>("btEquip")->onClick.AddListener([this] { ButtonEquipClickListenner(); });
     Bind<Button>("btNext")->onClick.AddListener([this] { ButtonNextPrevClickListenner(true); });
     Bind<Button>("btPrev")->onClick.AddListener([this] { ButtonNextPrevClickListenner(false); });
@@ -110,6 +111,11 @@ void LShadow::LoadShadow(int32_t id) {
     txtDes->SetText(screens::Tr("Unlock at rank") + " " + std::to_string(r));
     txtDes->gameObject()->SetActive(!unlocked);
     txtUse->gameObject()->SetActive(inUse);
+    // A shadow in use that the rank no longer reaches (the ladder changed): both lines, one below the other.
+    if (RectTransform* use = txtUse->gameObject()->GetComponent<RectTransform>()) {
+        const float lineGap = txtDes->gameObject()->GetComponent<RectTransform>()->Size().y;
+        use->SetAnchoredPosition({useLinePos_.x, useLinePos_.y - (unlocked ? 0 : lineGap)});
+    }
 }
 
 void LShadow::ButtonNextPrevClickListenner(bool isNext) {

@@ -42,6 +42,9 @@ class LShadow : public NimbLayer {
     void ButtonNextPrevClickListenner(bool isNext);
     void ButtonEquipClickListenner();
     void BtCloseClickListener();
+
+  private:
+    Vec2 useLinePos_{};  // where the in-use line sits when it is the only one
 };
 
 }  // namespace zavrik

@@ -148,6 +148,18 @@ TEST_F(KillCollectionTest, AProfileWithFewerKillsHidesTheExtraCellsAndClearsEmpt
     EXPECT_TRUE(Same(Row(1)->imgIcon->color, kill->cDisable));
 }
 
+// A long collection scrolls: a drag up in the view brings the later lines in.
+TEST_F(KillCollectionTest, ALongCollectionScrollsUnderTheFinger) {
+    bw.db->UpdateKill(1, {{40, 1}});
+    ASSERT_NE(Show(), nullptr);
+    Settle();
+    auto* content = kill->goItemContent->GetComponent<RectTransform>();
+    const float top = content->anchoredPosition().y;
+    Drag(world, {360, 900}, {360, 300}, 12);
+    Settle();
+    EXPECT_GT(content->anchoredPosition().y, top + 300);
+}
+
 TEST_F(KillCollectionTest, TheMenuOpensItAndItsCloseButtonClosesIt) {
     bw.db->UpdateKill(5, {{1, 5}});
     auto* menu = lc->GetLayer<LMainMenu>();

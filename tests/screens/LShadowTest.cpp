@@ -52,6 +52,7 @@ TEST_F(ShadowScreenTest, EachShadowIsLockedOrEquippableByTheProfilesRank) {
         {"the best, locked", 31, 1, 10, false, true, false, "Unlock at rank 30"},
         {"the best, reached", 1, 1, 10, true, false, false, ""},
         {"another in use", 1, 10, 10, false, false, true, ""},
+        {"in use, out of reach since", 200, 10, 10, false, true, true, "Unlock at rank 30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +66,12 @@ TEST_F(ShadowScreenTest, EachShadowIsLockedOrEquippableByTheProfilesRank) {
             EXPECT_EQ(screen->txtDes->text, c.des);
         }
         EXPECT_EQ(Shown(screen->txtUse->gameObject()), c.used);
+        if (c.locked && c.used) {
+            auto y = [](Text* t) {
+                return t->gameObject()->GetComponent<RectTransform>()->anchoredPosition().y;
+            };
+            EXPECT_LT(y(screen->txtUse), y(screen->txtDes) - 1) << "the two lines apart";
+        }
         Hide();
     }
 }
