@@ -49,6 +49,7 @@ void LShadow::StartLayer() {
         shadows.push_back(BindObject("shadow" + std::to_string(id)));
     goBtEquip = BindObject("btEquip");
     goInfo = BindObject("goInfo");
+    goLock = BindObject("goLock");
     txtDes = Bind<Text>("txtDes");
     txtUse = Bind<Text>("txtUse");
     txtRank = Bind<Text>("txtRank");
@@ -110,6 +111,7 @@ void LShadow::LoadShadow(int32_t id) {
     goBtEquip->SetActive(unlocked && !inUse);
     txtDes->SetText(screens::Tr("Unlock at rank") + " " + std::to_string(r));
     txtDes->gameObject()->SetActive(!unlocked);
+    goLock->SetActive(!unlocked);
     txtUse->gameObject()->SetActive(inUse);
     // A shadow in use that the rank no longer reaches (the ladder changed): both lines, one below the other.
     if (RectTransform* use = txtUse->gameObject()->GetComponent<RectTransform>()) {

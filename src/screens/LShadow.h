@@ -20,6 +20,7 @@ class LShadow : public NimbLayer {
     std::vector<GameObject*> shadows;  // element id - 1
     GameObject* goBtEquip = nullptr;
     GameObject* goInfo = nullptr;  // the sliding info panel
+    GameObject* goLock = nullptr;  // the padlock over a locked shadow
     int32_t curId = 1;             // the shadow shown
     Text* txtDes = nullptr;
     Text* txtUse = nullptr;

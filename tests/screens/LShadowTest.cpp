@@ -62,6 +62,7 @@ TEST_F(ShadowScreenTest, EachShadowIsLockedOrEquippableByTheProfilesRank) {
         EXPECT_EQ(ShownShadows(), std::vector<int32_t>{c.shown});
         EXPECT_EQ(Shown(screen->goBtEquip), c.equip);
         EXPECT_EQ(Shown(screen->txtDes->gameObject()), c.locked);
+        EXPECT_EQ(Shown(screen->goLock), c.locked);
         if (c.locked) {
             EXPECT_EQ(screen->txtDes->text, c.des);
         }
