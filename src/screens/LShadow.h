@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/data/GamePlayDataReader.h"
 #include "framework/NimbLayer.h"
 #include "ui/Text.h"
 
@@ -15,7 +16,7 @@ class LShadow : public NimbLayer {
     ZAVRIK_CLONEABLE(LShadow)
 
     // Ids the screen pages through: 1 to this.
-    static constexpr int32_t kShadowCount = 10;
+    static constexpr int32_t kShadowCount = GamePlayDataReader::kShadowCount;
 
     std::vector<GameObject*> shadows;  // element id - 1
     GameObject* goBtEquip = nullptr;

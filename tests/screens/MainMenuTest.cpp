@@ -1,6 +1,7 @@
 // The main menu opened by the run controller's start, its settings and rating popups and the
 // developer overlay, driven through their buttons.
 #include <cmath>
+#include <set>
 
 #include "ScreensFixture.h"
 #include "battle/HapticController.h"
@@ -167,7 +168,8 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensByNameAndAMissingScreenLeavesTheMenuAsIt
         ASSERT_TRUE(ClickButton(m, button));
         Settle();
         if (NimbLayer* opened = lc->GetLayer(layer)) {
-            EXPECT_TRUE(std::string(layer) == "LSetting" || std::string(layer) == "LRank") << layer;
+            const std::set<std::string> built = {"LSetting", "LRank", "LKill", "LShadow"};
+            EXPECT_TRUE(built.count(layer)) << layer;
             opened->Close();
             Settle();
         }
