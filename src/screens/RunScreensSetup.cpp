@@ -10,6 +10,7 @@
 #include "screens/LGameOver.h"
 #include "screens/LGamePlay.h"
 #include "screens/LGoodJob.h"
+#include "screens/LKill.h"
 #include "screens/LLevelStart.h"
 #include "screens/LLuckySpin.h"
 #include "screens/LMainMenu.h"
@@ -22,6 +23,7 @@
 #include "screens/LRank.h"
 #include "screens/LReward.h"
 #include "screens/LSetting.h"
+#include "screens/LShadow.h"
 #include "screens/LTreeGold.h"
 #include "screens/RunScreensDirector.h"
 
@@ -50,6 +52,8 @@ void RegisterRunScreens() {
     RegisterOfflineReward();
     RegisterLayerClass<LOnlineReward>("LOnlineReward");
     RegisterLayerClass<LReward>("LReward");
+    RegisterLayerClass<LShadow>("LShadow");
+    RegisterKillCollection();
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
