@@ -14,9 +14,12 @@
 #include "screens/LMainMenu.h"
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
+#include "screens/LNewChar.h"
 #include "screens/LPopupRate.h"
 #include "screens/LRank.h"
 #include "screens/LSetting.h"
+#include "screens/LUnlockChar.h"
+#include "screens/LUpgrade.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -38,6 +41,9 @@ void RegisterRunScreens() {
     RegisterLayerClass<LSetting>("LSetting");
     RegisterLayerClass<LDeveloper>("LDeveloper");
     RegisterLayerClass<LPopupRate>("LPopupRate");
+    RegisterLayerClass<LUpgrade>("LUpgrade");
+    RegisterLayerClass<LUnlockChar>("LUnlockChar");
+    RegisterLayerClass<LNewChar>("LNewChar");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
