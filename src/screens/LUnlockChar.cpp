@@ -34,7 +34,14 @@ void LUnlockChar::ShowLayer() {
     done_ = false;
     const RunPrompt* p = TakePrompt();
     promptSerial_ = p ? p->serial : 0;
-    if (p) LoadFromPrompt(*p);
+    if (p) {
+        LoadFromPrompt(*p);
+        return;
+    }
+    // Opened without a find to show: only the way out.
+    goBtUnlockAds->SetActive(false);
+    goBtUnlockNomal->SetActive(false);
+    goBtNoThank->SetActive(true);
 }
 
 void LUnlockChar::LoadFromPrompt(const RunPrompt& p) {
