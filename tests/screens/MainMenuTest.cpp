@@ -167,7 +167,9 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensByNameAndAMissingScreenLeavesTheMenuAsIt
         ASSERT_TRUE(ClickButton(m, button));
         Settle();
         if (NimbLayer* opened = lc->GetLayer(layer)) {
-            EXPECT_TRUE(std::string(layer) == "LSetting" || std::string(layer) == "LRank") << layer;
+            EXPECT_TRUE(std::string(layer) == "LSetting" || std::string(layer) == "LRank" ||
+                        std::string(layer) == "LUpgrade")
+                << layer;
             opened->Close();
             Settle();
         }

@@ -5,6 +5,7 @@
 #include "screens/LUpgrade.h"
 #include "screens/ScreenActions.h"
 #include "screens/ShopAreaController.h"
+#include "services/NimbGameConfig.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -198,6 +199,21 @@ TEST_F(UpgradeTest, AdvertisementsUnlockAndUpgradeOnlyWhenTheRewardIsEarned) {
     EXPECT_EQ(Skin(kEmber)->level, 10);
     EXPECT_EQ(Events("ad_upgrade_levelup"), 1);
     EXPECT_TRUE(ParadeHas(2));
+    EXPECT_FALSE(Shown(up->goBtUpgradeAds));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpgradeTest, ADeveloperBuildOffersNoAdvertisementButtons) {
+    world.Get<NimbGameConfig>().isDeveloper = true;
+    OpenOn(kEmber);
+    EXPECT_TRUE(Shown(up->goBtUnlockGold));
+    EXPECT_FALSE(Shown(up->goBtUnlockAds));
+    SetSkin(kEmber, 100, 2);
+    up->LoadChar();
+    EXPECT_TRUE(Shown(up->goBtUpgradeGold));
     EXPECT_FALSE(Shown(up->goBtUpgradeAds));
 }
 
