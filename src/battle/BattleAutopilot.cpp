@@ -12,6 +12,7 @@
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
 #include "framework/NimbLayerController.h"
+#include "profile/DatabaseController.h"
 #include "publisher/LAdsSimulated.h"
 #include "services/NimbObjectPoolManager.h"
 #include "ui/RectTransform.h"
@@ -139,6 +140,12 @@ bool BattleAutopilot::AnswerOnScreen(GamePlayController& gc, const RunPrompt& p)
                 decline_ = "btNoThank";
                 accept_ = random_.Value() < spinChance ? "btSpin" : decline_;
                 break;
+            case PromptKind::UnlockChar: {  // takes a completed character, else plays on
+                const DatabaseController* db = world().Find<DatabaseController>();
+                const UserSkin* s = db ? db->_user.GetUserSkinById(p.charId) : nullptr;
+                accept_ = decline_ = s && s->percent >= 100 ? "btUnlock" : "btNoThank";
+                break;
+            }
             default:
                 accept_ = decline_ = "btClose";
                 break;

@@ -16,6 +16,7 @@
 #include "screens/LMainMenu.h"
 #include "screens/LMoney.h"
 #include "screens/LMoneyBar.h"
+#include "screens/LNewChar.h"
 #include "screens/LOfflineReward.h"
 #include "screens/LOnlineReward.h"
 #include "screens/LPopupRate.h"
@@ -25,6 +26,8 @@
 #include "screens/LSetting.h"
 #include "screens/LShadow.h"
 #include "screens/LTreeGold.h"
+#include "screens/LUnlockChar.h"
+#include "screens/LUpgrade.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -54,6 +57,9 @@ void RegisterRunScreens() {
     RegisterLayerClass<LReward>("LReward");
     RegisterLayerClass<LShadow>("LShadow");
     RegisterKillCollection();
+    RegisterLayerClass<LUpgrade>("LUpgrade");
+    RegisterLayerClass<LUnlockChar>("LUnlockChar");
+    RegisterLayerClass<LNewChar>("LNewChar");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {
