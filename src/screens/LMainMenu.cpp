@@ -252,11 +252,9 @@ void LMainMenu::CheckNotify() {
         goDailyRewardNotify->SetActive(false);
         return;
     }
-    const DateTime today = world().Get<IWallClock>().Now().Date();
-    // An unreadable stamp counts as long ago: the reward is offered rather than lost.
-    const auto last = DateTime::ParseExact(db->GetQuestInfo(1).timeUpdate, "yyyyMMdd");
-    const double days = last ? std::floor(today.SecondsSince(last->Date()) / 86400.0) : 1;
-    goDailyRewardNotify->SetActive(days > 0);
+    // The login reward's own count of days: an unreadable date offers the reward, a date after
+    // today (a clock set back) is today's.
+    goDailyRewardNotify->SetActive(db->GetLoginDays() > 0);
 }
 
 void LMainMenu::ShowHideUI() {

@@ -198,6 +198,16 @@ TEST_F(MenuTest, AnUnclaimedDayOpensTheDailyRewardHalfASecondAfterTheMenuShows) 
     EXPECT_EQ(lc->GetLayer("LDailyReward"), nullptr);
 }
 
+// A login claim dated after today (the clock was set back) shows no dot and is taken as today's, so
+// the reward comes back tomorrow instead of in some distant year.
+TEST_F(MenuTest, ALoginClaimDatedInTheFutureShowsNoDotAndCountsAsToday) {
+    bw.db->_user.totalKill = 20;
+    bw.db->GetQuestInfo(1).timeUpdate = "20300101";
+    LMainMenu* m = Reopen();
+    EXPECT_FALSE(Shown(m->goDailyRewardNotify));
+    EXPECT_EQ(bw.db->GetQuestInfo(1).timeUpdate, world.Get<IWallClock>().Now().Format("yyyyMMdd"));
+}
+
 TEST_F(MenuTest, TheStartButtonClosesTheMenuAndPreparesARun) {
     LMainMenu* m = Menu();
     for (const char* b : {"btStart", "btSetting", "btOnlineReward"})
