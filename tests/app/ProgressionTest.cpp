@@ -152,7 +152,9 @@ TEST(Progression, EveryScreenFromTheMenuThroughItsButtons) {
             ASSERT_TRUE(p.Press("LOnlineReward", "btCollect"));
             p.Settle(2.0f);
             gold += db._user.gold - before;
-            if (p.Shown("LOnlineReward")) ASSERT_TRUE(p.Press("LOnlineReward", "btClose"));
+            if (p.Shown("LOnlineReward")) {
+                ASSERT_TRUE(p.Press("LOnlineReward", "btClose"));
+            }
             backOnMenu("LOnlineReward");
         }
 
