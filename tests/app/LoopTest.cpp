@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GamePlayer.h"
 #include "app/App.h"
 #include "app/AppPlatform.h"
 #include "app/GameSession.h"
@@ -35,13 +36,11 @@
 using namespace zavrik;
 using zavrik::test::ClickButton;
 using zavrik::test::kFrame;
+using zavrik::test::kRunSeconds;
+using zavrik::test::Player;
 using Outcome = Tovra::SimulatedAdNetwork::RewardedOutcome;
 
 namespace {
-
-constexpr float kSettleSeconds = 1.0f;   // a layer's opening before its buttons are pressed
-constexpr float kScreenSeconds = 30.0f;  // the longest wait for the next screen
-constexpr float kRunSeconds = 900.0f;    // the longest run (game time)
 
 // One run of a case: whether every offer on the way is taken (the videos are granted), and the
 // ladder button that ends it.
@@ -54,98 +53,6 @@ struct RunPlan {
 struct Tally {
     double gold = 0, kills = 0;
     int32_t stage = 0, rank = 0;
-};
-
-// A game session driven frame by frame with a fixed step.
-class Player {
-  public:
-    explicit Player(const std::string& dataDir) {
-        options_.headless = true;
-        options_.dataDir = dataDir;
-        options_.seed = 11;
-        platform_ = MakeHeadlessPlatform(options_);
-        session_ = std::make_unique<GameSession>(options_, *platform_);
-    }
-
-    ::testing::AssertionResult Boot() {
-        std::string error;
-        if (!session_->Boot(error)) return ::testing::AssertionFailure() << error;
-        world().camera().screenSize = platform_->ScreenSize();
-        return ::testing::AssertionSuccess();
-    }
-    World& world() { return session_->world(); }
-    NimbLayerController* layers() { return NimbLayerController::Instance(); }
-    GamePlayController* run() { return world().Find<GamePlayController>(); }
-    DatabaseController& profile() { return *world().Find<DatabaseController>(); }
-    Tovra::SimulatedAdNetwork& ads() {
-        return dynamic_cast<Tovra::SimulatedAdNetwork&>(world().Get<Tovra::IAdMediation>());
-    }
-    // A steering-only autopilot for the runs, made once the game scene stands.
-    void AddPilot() {
-        auto* pilot = world().CreateObject("Pilot")->AddComponent<BattleAutopilot>(options_.seed);
-        pilot->answerPrompts = false;
-        pilot->carelessChance = 1;  // it never looks out for stronger enemies: the runs stay short
-        world().DontDestroyOnLoad(pilot->gameObject());
-    }
-    // Ends the session as a quit does: the profile is saved on the way out.
-    void Quit() { session_.reset(); }
-
-    // The layers on screen, bottom first, for the messages.
-    std::string Screens() {
-        NimbLayerController* lc = layers();
-        if (!lc) return "no layer controller";
-        std::string out;
-        for (Position p : {Position::Bootom, Position::Middle, Position::Top})
-            for (const auto& l : lc->Layers(p))
-                if (l && l->gameObject()->activeInHierarchy()) out += (out.empty() ? "" : ", ") + l->layerKey;
-        return out.empty() ? "no layer" : out;
-    }
-    NimbLayer* Shown(const std::string& key) {
-        NimbLayer* l = layers() ? layers()->GetLayer(key) : nullptr;
-        return l && l->gameObject()->activeInHierarchy() ? l : nullptr;
-    }
-
-    // One frame; a simulated advertisement that has played is closed by its button.
-    void Step() {
-        world().Step(kFrame);
-        auto* ad = layers() ? layers()->GetLayer<Tovra::LAdsSimulated>() : nullptr;
-        if (ad && ad->gameObject()->activeInHierarchy() && ad->Watched() && ad->btClose &&
-            ad->btClose->gameObject()->activeInHierarchy()) {
-            EXPECT_TRUE(ClickButton(ad, ad->btClose->gameObject()->name)) << Screens();
-        }
-    }
-    // Steps until `done` holds; fails naming the screens it stopped on after `seconds`.
-    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
-                                       float seconds = kScreenSeconds) {
-        const int limit = int(seconds / kFrame);
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return ::testing::AssertionSuccess();
-            Step();
-        }
-        return ::testing::AssertionFailure() << "waited " << seconds << " s for " << what << "; stopped on "
-                                             << Screens() << " at frame " << world().time().frameCount;
-    }
-    ::testing::AssertionResult WaitForLayer(const std::string& key) {
-        // An advertisement over it is watched and closed first.
-        auto r = WaitFor(key, [&] { return Shown(key) && !Shown(Tovra::LAdsSimulated::kLayerName); });
-        if (r) Settle();
-        return r;
-    }
-    void Settle(float seconds = kSettleSeconds) {
-        for (int i = 0; i < int(seconds / kFrame); ++i) Step();
-    }
-    ::testing::AssertionResult Press(const std::string& layer, const std::string& button) {
-        NimbLayer* l = Shown(layer);
-        if (!l)
-            return ::testing::AssertionFailure()
-                   << layer << " is not shown to press " << button << " (on " << Screens() << ")";
-        return ClickButton(l, button);
-    }
-
-  private:
-    AppOptions options_;
-    std::unique_ptr<AppPlatform> platform_;
-    std::unique_ptr<GameSession> session_;
 };
 
 // From the wheel (shown, settled) to the end screen: the spin or its refusal, the won level's start,
