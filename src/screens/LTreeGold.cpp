@@ -8,7 +8,6 @@
 #include "battle/Pickups.h"
 #include "battle/data/GamePlayData.h"
 #include "profile/DatabaseController.h"
-#include "publisher/TovraAdsSdk.h"
 #include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
 #include "ui/Button.h"
@@ -24,18 +23,6 @@ std::string F0(double v) {
 UserTree& TreeOf(DatabaseController& db) {
     if (!db._user.userTree) db._user.userTree.emplace();
     return *db._user.userTree;
-}
-
-// A rewarded advertisement of this screen; the tree's own loading toast when none could be shown.
-void ShowRewardedAd(const std::string& placement, std::function<void()> onEarned) {
-    Tovra::TovraAdsSdk::ShowRewarded(
-        [onEarned = std::move(onEarned)](bool earned) {
-            if (earned)
-                onEarned();
-            else
-                screens::ToastError(LTreeGold::kAdsLoading);
-        },
-        placement, {});
 }
 
 }  // namespace
@@ -206,7 +193,7 @@ void LTreeGold::BtPriceGoldClickListener() {
 
 void LTreeGold::BtPriceAdClickListener() {
     screens::PlaySfx("sfx_buttonclick");
-    ShowRewardedAd("LTreeGold_BtPlantAd", [this] {
+    screens::ShowTimedRewarded("LTreeGold_BtPlantAd", [this] {
         DatabaseController* db = screens::Profile();
         if (!db || TreeOf(*db).gold > 0) return;
         isRewarded = true;
@@ -236,7 +223,7 @@ void LTreeGold::BtCollectClickListener() {
 
 void LTreeGold::BtCollectAdClickListener() {
     screens::PlaySfx("sfx_buttonclick");
-    ShowRewardedAd("LTreeGold_BtCollectAd", [this] {
+    screens::ShowTimedRewarded("LTreeGold_BtCollectAd", [this] {
         if (!Ripe()) return;
         const GamePlayData* data = screens::Tuning();
         const double bonus = data ? data->treeDatas.bonus : 1;

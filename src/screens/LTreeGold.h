@@ -8,6 +8,7 @@
 
 #include "framework/NimbCountDownLite.h"
 #include "framework/NimbLayer.h"
+#include "screens/TimedRewardAds.h"
 #include "ui/Text.h"
 
 namespace zavrik {
@@ -16,7 +17,7 @@ class LTreeGold : public NimbLayer {
   public:
     ZAVRIK_CLONEABLE(LTreeGold)
 
-    static constexpr const char* kAdsLoading = "Ads are loading, Please try again!!";
+    static constexpr const char* kAdsLoading = screens::kTimedAdsLoading;
     static constexpr int32_t kCollectIcons = 8, kCollectAdIcons = 16;
 
     Text* txtDesc = nullptr;
