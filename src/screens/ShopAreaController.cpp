@@ -5,6 +5,7 @@
 #include "anim/ModelLibrary.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "screens/ModelInRect.h"
 
 namespace zavrik {
 
@@ -57,15 +58,7 @@ void ShopAreaController::Update() {
 void ShopAreaController::Populate(DrawList& list, const UiDrawContext& ctx) {
     RectTransform* rt = rectTransform();
     if (!model_ || !rt || ctx.alpha <= 0) return;
-    const auto corners = rt->GetWorldCorners();  // UI world space: pixels from the bottom-left, y up
-    const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
-    const anim::Bounds& box = model_->model().reference;
-    if (w <= 0 || h <= 0 || box.empty || box.Height() <= 0 || box.Width() <= 0) return;
-    // The reference box fits the rectangle, feet on its bottom edge, facing right.
-    const float ppu = std::min(h / box.Height(), w / box.Width());
-    const float footX = (corners[0].x + corners[2].x) * 0.5f - (box.minX + box.Width() * 0.5f) * ppu;
-    const float footY = ctx.screen.y - corners[0].y - (-box.minY) * ppu;
-    model_->Draw(list, anim::Affine2::ModelToScreen({footX, footY}, ppu, false), ctx.layer, ctx.depth);
+    screens::DrawModelInRect(*model_, *rt, list, ctx, true, false);
 }
 
 }  // namespace zavrik

@@ -5,6 +5,7 @@
 #include "anim/ModelLibrary.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "screens/ModelInRect.h"
 
 namespace zavrik {
 
@@ -64,17 +65,8 @@ void UILMainMenuCharRun::Update() {
 void UILMainMenuCharRun::Populate(DrawList& list, const UiDrawContext& ctx) {
     RectTransform* rt = rectTransform();
     if (!model_ || !rt || ctx.alpha <= 0) return;
-    const auto corners = rt->GetWorldCorners();  // UI world space: pixels from the bottom-left, y up
-    const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
-    const anim::Bounds& box = model_->model().reference;
-    if (w <= 0 || h <= 0 || box.empty || box.Height() <= 0 || box.Width() <= 0) return;
-    // The model's reference box fits the rectangle, feet on its bottom edge; the art faces right and
-    // is mirrored for a parade that runs to the left.
-    const float ppu = std::min(h / box.Height(), w / box.Width());
-    const float footX = (corners[0].x + corners[2].x) * 0.5f;
-    const float footY = ctx.screen.y - corners[0].y - (-box.minY) * ppu;
-    const bool towardLeft = pointEnd.x < pointStart.x;
-    model_->Draw(list, anim::Affine2::ModelToScreen({footX, footY}, ppu, towardLeft), ctx.layer, ctx.depth);
+    // The art faces right; a parade running to the left is mirrored.
+    screens::DrawModelInRect(*model_, *rt, list, ctx, false, pointEnd.x < pointStart.x);
 }
 
 }  // namespace zavrik
