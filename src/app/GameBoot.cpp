@@ -11,6 +11,7 @@
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/SimulatedAdNetwork.h"
+#include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
@@ -58,6 +59,8 @@ bool BootGame(World& world, std::string& error) {
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
+    // Every analytics event goes through the publisher's fan-out to its loggers.
+    Tovra::TovraLogger::Init(world);
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
