@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,32 +11,14 @@
 #include "engine/World.h"
 #include "publisher/TovraLogger.h"
 #include "screens/ScreenActions.h"
+#include "test_support/RecordingLogger.h"
 
 namespace zavrik::Tovra {
 namespace {
 
-// Keeps what reaches it, tagged with its name, in a list shared by every logger of a test.
-class RecordingLogger : public ILogger {
-  public:
-    RecordingLogger(std::string name, std::vector<std::string>& calls)
-        : name_(std::move(name)), calls_(calls) {}
-    void Log(std::string_view eventName, const EventParams& parameters) override {
-        calls_.push_back(name_ + ":" + std::string(eventName) + "/" + std::to_string(parameters.size()));
-    }
-    void LogAdRevenue(std::string_view source, double revenue, std::string_view currency,
-                      const EventParams&) override {
-        calls_.push_back(name_ + ":revenue " + std::string(source) + " " + std::to_string(revenue) + " " +
-                         std::string(currency));
-    }
-
-  private:
-    std::string name_;
-    std::vector<std::string>& calls_;
-};
-
 // A logger authored as a component of the fan-out's object.
 struct ComponentLogger : Behaviour, RecordingLogger {
-    explicit ComponentLogger(std::vector<std::string>& calls) : RecordingLogger("component", calls) {}
+    explicit ComponentLogger(std::vector<std::string>& journal) : RecordingLogger("component", &journal) {}
 };
 
 struct ThrowingLogger : ILogger {
@@ -47,35 +30,42 @@ struct ThrowingLogger : ILogger {
 
 TEST(TovraLoggerTest, EveryEventReachesEveryLoggerInOrder) {
     World world;
-    std::vector<std::string> calls;
+    std::vector<std::string> journal;
     GameObject* object = world.CreateObject("TovraLogger");
-    object->AddComponent<ComponentLogger>(calls);
+    object->AddComponent<ComponentLogger>(journal);
     TovraLogger* fanOut = object->AddComponent<TovraLogger>();
     EXPECT_EQ(&TovraLogger::Init(world), fanOut);
     EXPECT_EQ(&world.Get<IAnalytics>(), static_cast<IAnalytics*>(fanOut));
 
-    RecordingLogger shared("shared", calls);
+    RecordingLogger shared("shared", &journal);
+    auto owned = std::make_unique<RecordingLogger>("owned", &journal);
+    RecordingLogger& ownedRef = *owned;
     fanOut->AddLogger(std::make_unique<ThrowingLogger>());
     fanOut->AddLogger(&shared);
-    fanOut->AddLogger(std::make_unique<RecordingLogger>("owned", calls));
+    fanOut->AddLogger(std::move(owned));
 
     log::Capture lines;
-    screens::LogEvent("buy_skin", {std::string("skin"), int32_t(1004), std::string("price"), 2.5});
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"component:buy_skin/4", "shared:buy_skin/4", "owned:buy_skin/4"}));
+    const EventParams params{std::string("skin"), int32_t(1004), std::string("price"), 2.5};
+    screens::LogEvent("buy_skin", params);
+    EXPECT_EQ(journal, (std::vector<std::string>{"component:buy_skin", "shared:buy_skin", "owned:buy_skin"}));
+    ASSERT_EQ(ownedRef.events.size(), 1u);
+    EXPECT_EQ(ownedRef.events[0].parameters, params);
     EXPECT_TRUE(lines.Contains(R"(TovraLogger: eventName=buy_skin, params=["skin",1004,"price",2.5])"));
     EXPECT_TRUE(lines.Contains("service gone"));
 
-    calls.clear();
+    journal.clear();
     fanOut->RemoveLogger(&shared);
-    fanOut->LogAdRevenue("applovin_max_sdk", 0.25, "USD", {});
-    EXPECT_EQ(calls, (std::vector<std::string>{"component:revenue applovin_max_sdk 0.250000 USD",
-                                               "owned:revenue applovin_max_sdk 0.250000 USD"}));
+    fanOut->LogAdRevenue("applovin_max_sdk", 0.25, "USD", {std::string("network"), std::string("sim")});
+    EXPECT_EQ(journal, (std::vector<std::string>{"component:revenue applovin_max_sdk",
+                                                 "owned:revenue applovin_max_sdk"}));
+    ASSERT_EQ(ownedRef.revenues.size(), 1u);
+    EXPECT_EQ(ownedRef.revenues[0].revenue, 0.25);
+    EXPECT_EQ(ownedRef.revenues[0].currencyCode, "USD");
 
     // Text that is not UTF-8 still reaches the loggers and the log.
-    calls.clear();
+    journal.clear();
     fanOut->Log("odd", {std::string("bytes"), std::string("\xff\xfe")});
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(journal.size(), 2u);
 
     GameObject::Destroy(object);
     world.Step(0.1f);
