@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,14 +60,15 @@ TEST(TovraLogTest, SessionStartNamesAPersistentClientId) {
 
 TEST(TovraLogTest, EventsBeforeTheSessionWaitAndArriveInOrder) {
     EventLogService service;
-    int starts = 0;
-    // A garbage body, then a server error, then the session.
-    service.SetAnswer("session_start", [&starts](const EventLogService::Arrival& a, httplib::Response& res) {
-        ++starts;
-        if (starts == 1) res.set_content("<html>busy</html>", "text/html");
-        if (starts == 2) res.status = 503;
-        if (starts >= 3) res.set_content(R"({"status":0,"sessionId":"s-1"})", "application/json");
-        (void)a;
+    // A garbage body, a server error, an acceptance without a session id and an unknown status all
+    // count as no reply; then the session starts.
+    const std::vector<EventLogService::Answer> answers{
+        EventLogService::Reply("<html>busy</html>"), EventLogService::Reply("", 503),
+        EventLogService::Reply(R"({"status":0})"), EventLogService::Reply(R"({"status":7,"sessionId":"x"})"),
+        EventLogService::Reply(R"({"status":0,"sessionId":"s-1"})")};
+    std::atomic<size_t> starts = 0;
+    service.SetAnswer("session_start", [&](const EventLogService::Arrival& a, httplib::Response& res) {
+        answers[std::min(starts++, answers.size() - 1)](a, res);
     });
     EventLogRig rig(service.BaseUrl());
     TovraLog& client = rig.Start();
@@ -78,7 +80,8 @@ TEST(TovraLogTest, EventsBeforeTheSessionWaitAndArriveInOrder) {
     EXPECT_EQ(service.Count("log"), 0u) << "nothing is sent before the session";
     rig.Run(2);
     EXPECT_EQ(service.Count("session_start"), 2u);
-    ASSERT_TRUE(rig.RunUntil([&] { return service.Count("log") == 5; }, 40));
+    ASSERT_TRUE(rig.RunUntil([&] { return service.Count("log") == 5; }, 100));
+    EXPECT_EQ(service.Count("session_start"), 5u);
     EXPECT_EQ(service.EventNames(), Names({0, 1, 2, 3, 4}));
     EXPECT_EQ(service.Arrivals("log")[3].Param("n"), "_i3");
     EXPECT_TRUE(client.pendingRequests.empty());
@@ -90,10 +93,10 @@ TEST(TovraLogTest, EventsBeforeTheSessionWaitAndArriveInOrder) {
     rig.Run(1);
     rig.world.time().timeScale = 0;
     rig.Run(60);
-    EXPECT_EQ(service.Count("session_start"), 4u);
+    EXPECT_EQ(service.Count("session_start"), 6u);
     rig.world.time().timeScale = 1;
     rig.Run(31);
-    EXPECT_EQ(service.Count("session_start"), 5u);
+    EXPECT_EQ(service.Count("session_start"), 7u);
 }
 
 TEST(TovraLogTest, ARedirectMovesTheClientAndWhatItQueued) {
@@ -122,6 +125,18 @@ TEST(TovraLogTest, ARedirectMovesTheClientAndWhatItQueued) {
     EXPECT_EQ(loop.Count("session_start"), size_t(TovraLog::kMaxRedirects + 1));
     rig.Run(25);
     EXPECT_EQ(loop.Count("session_start"), size_t(2 * (TovraLog::kMaxRedirects + 1)));
+
+    // An address that is not a web address is not followed.
+    EventLogService odd;
+    odd.SetAnswer("session_start", EventLogService::Reply(R"({"status":1,"baseUrl":"file:///etc/passwd"})"));
+    client->sessionId.clear();
+    client->baseUrl = odd.BaseUrl();
+    rig.Run(31);  // lets the loop's pending retry pass
+    const size_t before = odd.Count("session_start");
+    client->SessionStart();
+    rig.Run(10);
+    EXPECT_EQ(odd.Count("session_start"), before + 1);
+    EXPECT_EQ(client->baseUrl, odd.BaseUrl());
 }
 
 TEST(TovraLogTest, TheServiceSwitchesLoggingOffButPropertySetsStillGo) {
