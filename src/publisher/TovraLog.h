@@ -4,11 +4,12 @@
 // whose query carries its parameters as tagged values (see TovraLogUrl.h). One request of events is
 // in flight at a time, so they arrive in the order they were logged. Events logged before the
 // session, while another is in flight, or whose send failed, wait in a memory queue that is sent one
-// entry at a time, with retries after a growing game-time wait. The service may move the client to another
-// base address or switch it off for the rest of the process.
+// entry at a time, with retries after a growing game-time wait. The service may move the client to
+// another base address or switch it off for the rest of the process.
 //
-//   TovraLog::Init();                                  // once, at start-up
-//   TovraLog::Log("log_ads", {"placement", "LGameOver_BtRevive", "countPlay", int32_t(3)});
+//   TovraLog::Init();   // once, at start-up
+//   TovraLog::Log("log_ads", LogParams{"placement", "LGameOver_BtRevive", "countPlay", int32_t(3)});
+//   TovraLog::Log("log_ads", eventParams);   // the analytics path's EventParams
 //
 // The base address is TovraConfig::eventLogBaseUrl; when it is empty the client is off: it keeps no
 // queue, stores no client id and sends nothing. One client per world, on the object "TovraLog" kept
