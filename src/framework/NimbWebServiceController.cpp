@@ -167,7 +167,8 @@ void NimbWebServiceController::OnDone(int id, const std::string& code, bool isDa
         requests_.erase(it);
     }
     if (response.HasReply()) {
-        log::Info("[WebService] {}: {} {}", code, response.status, response.body);
+        // Not the body itself: a reply may carry a token or a session.
+        log::Info("[WebService] {}: status {}, {} bytes", code, response.status, response.body.size());
         HandleResponse(code, response, isData);
     } else {
         log::Info("[WebService] {}: no reply ({})", code, response.error);

@@ -14,7 +14,8 @@
 // 300 s. With no `domain` (the configuration names no web service) the controller is off: nothing is
 // sent and every request answers INTERNET_ERROR at once, without a popup.
 //
-// The token travels only in the "Authorization" header and is never logged.
+// The token travels only in the "Authorization" header. The log names each request's code and the
+// size of its reply, never the token or the reply's text (a reply may hand out a token).
 
 #include <cstdint>
 #include <functional>

@@ -283,8 +283,9 @@ TEST_F(WebServiceTest, WithoutDomainNothingIsSent) {
     EXPECT_EQ(requests, 0);
 }
 
-TEST_F(WebServiceTest, TheTokenIsNeverLogged) {
+TEST_F(WebServiceTest, NoTokenIsEverLogged) {
     log::Capture captured;
+    Reply(200, R"({"error":0,"data":"{\"accessToken\":\"server-secret-7\"}"})");
     ws.SetToken("secret-token-42");
     ws.SendGetRequest("profile", "", true);
     ws.SendPostRequest("login", {{"a", "b"}}, false);
@@ -292,6 +293,11 @@ TEST_F(WebServiceTest, TheTokenIsNeverLogged) {
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(captured.Contains("[WebService] profile"));
     EXPECT_FALSE(captured.Contains("secret-token-42"));
+    EXPECT_FALSE(captured.Contains("server-secret-7"));
+    for (const Event& e : events)
+        if (e.code == "profile") {
+            EXPECT_EQ(e.data, R"({"accessToken":"server-secret-7"})");
+        }
 }
 
 TEST_F(WebServiceTest, ApiListReplacesTheEndpointsOrKeepsThemWhenBroken) {
