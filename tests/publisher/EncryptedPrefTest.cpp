@@ -123,9 +123,17 @@ TEST(RemotePrefTest, SavedRecordComesBackInTheNextProcessUnderTheEncipheredName)
         ASSERT_TRUE(p.store->HasKey("jQORkGnBbxIntEyv2MNwJg=="));
         const std::string stored = p.store->GetString("jQORkGnBbxIntEyv2MNwJg==");
         EXPECT_EQ(stored.find("secret"), std::string::npos);
-        EXPECT_EQ(
-            nlohmann::json::parse(EncryptUtils::Decrypt(stored, kPassphrase)),
-            nlohmann::json::parse(R"({"AccessToken":"secret-token","LaunchCount":7,"RemoteConfigId":0})"));
+        EXPECT_EQ(EncryptUtils::Decrypt(stored, kPassphrase),
+                  R"({"AccessToken":"secret-token","LaunchCount":7,"RemoteConfigId":0})");
+        // The whole stored string, byte for byte, as the openssl vector has it.
+        pref.AccessToken = "tok";
+        pref.LaunchCount = 3;
+        ASSERT_TRUE(pref.Save());
+        EXPECT_EQ(p.store->GetString("jQORkGnBbxIntEyv2MNwJg=="),
+                  "9o0xpEkjWAaY1SX/Nh0Peo3TkSmmeSuMNj8zMciEuAopkVvUxLuXbWb6dY5TGUrXBKu3qCdEu1EdUftN+o4BcA==");
+        pref.AccessToken = "secret-token";
+        pref.LaunchCount = 7;
+        ASSERT_TRUE(pref.Save());
     }
     PrefWorld next(file);
     RemotePref& back = RemotePref::Instance(next.world);
