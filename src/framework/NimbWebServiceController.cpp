@@ -69,7 +69,9 @@ NimbWebServiceController& NimbWebServiceController::Instance() {
 }
 
 std::unique_ptr<NimbWebServiceController> NimbWebServiceController::CreateDefault(World& world) {
-    return std::make_unique<NimbWebServiceController>(world);
+    auto controller = std::make_unique<NimbWebServiceController>(world);
+    if (auto list = world.resources().LoadText(kApiListPath)) controller->LoadApiList(*list);
+    return controller;
 }
 
 bool NimbWebServiceController::LoadApiList(std::string_view jsonData) {

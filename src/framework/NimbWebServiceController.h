@@ -66,12 +66,15 @@ class NimbWebServiceController {
 
     static constexpr int32_t TIME_OUT = 16;              // request time-out, s
     static constexpr double kLostInternetSeconds = 300;  // errors this long mean the internet is gone
+    // The authored API list a world's controller starts with, when the assets hold one.
+    static constexpr const char* kApiListPath = "data/webservice_api";
 
     explicit NimbWebServiceController(World& world);
     ~NimbWebServiceController();
     NimbWebServiceController(const NimbWebServiceController&) = delete;
     NimbWebServiceController& operator=(const NimbWebServiceController&) = delete;
 
+    // The current world's controller, made on first use with the authored API list.
     static NimbWebServiceController& Instance();
     static std::unique_ptr<NimbWebServiceController> CreateDefault(World& world);
 

@@ -2,6 +2,8 @@
 // classified, the popups, the outage window and the service switched off.
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "framework/LPopup.h"
 #include "framework/NimbWebServiceController.h"
 #include "test_support/LocalHttpServer.h"
+#include "test_support/TempDir.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
@@ -316,6 +319,21 @@ TEST_F(WebServiceTest, ApiListReplacesTheEndpointsOrKeepsThemWhenBroken) {
         EXPECT_FALSE(ws.LoadApiList(text));
         EXPECT_EQ(ws.AddressOf("b"), "https://api.example.test/y");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebServiceApiListAsset, AWorldsControllerStartsWithTheAuthoredList) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    std::ofstream(dir.File("data/webservice_api.json")) << R"({"apis":[{"key":"login","value":"/login"}]})";
+    World w;
+    w.resources().SetRoots({dir.path});
+    auto& ws = w.Get<NimbWebServiceController>();
+    EXPECT_EQ(ws.apiLists.at("login"), "/login");
+    EXPECT_EQ(ws.AddressOf("login"), "");  // no domain configured: off
 }
 
 }  // namespace
