@@ -10,6 +10,7 @@
 #include "framework/NimbNotifyController.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/ServiceAddresses.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
@@ -65,6 +66,7 @@ bool BootGame(World& world, std::string& error) {
     // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
+    Tovra::ApplyServiceAddresses(world);
     return true;
 }
 
