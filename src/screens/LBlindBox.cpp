@@ -21,6 +21,7 @@ constexpr float kBoxBorder = 10;
 constexpr float kOpenBorder = 50;
 constexpr float kSelectDelay = 1;
 constexpr float kSelectMove = 0.5f;
+constexpr float kSelectTop = 470;  // where the wish settles, above the progress bar
 
 void Vibrate(World& world) {
     HapticController::Of(world).VibrateOne();
@@ -66,7 +67,11 @@ void LBlindBox::HideLayer() {
     if (checking_) StopCoroutine(checking_);
     checking_ = 0;
     StopAllCoroutines();
-    world().tweens().Cancel(uiSelect->gameObject());
+    TweenEngine& tw = world().tweens();
+    tw.Cancel(uiSelect->gameObject());
+    // Boxes still opening release no figure into a closed board.
+    for (UIBlindBoxChestItem* c : chestItems) tw.Cancel(c->gameObject());
+    for (UILBlindBox* f : blindBoxPoolItems) tw.Cancel(f->gameObject());
 }
 
 void LBlindBox::Init(const BuyBlindBoxConfig& buyConfig, const BlindBoxWishConfig& selectItem) {
@@ -89,7 +94,7 @@ void LBlindBox::Init(const BuyBlindBoxConfig& buyConfig, const BlindBoxWishConfi
     tw.Cancel(sel);
     sel->transform().SetLocalPosition({0, 0, 0});
     sel->transform().SetLocalScale({1.3f, 1.3f, 1});
-    tw.MoveLocal(sel, {0, 525, 0}, kSelectMove).SetDelay(kSelectDelay).SetEase(Ease::InOutQuad);
+    tw.MoveLocal(sel, {0, kSelectTop, 0}, kSelectMove).SetDelay(kSelectDelay).SetEase(Ease::InOutQuad);
     tw.Scale(sel, {1, 1, 1}, kSelectMove).SetDelay(kSelectDelay);
 
     // Leftovers of an earlier game go back to the pools.
