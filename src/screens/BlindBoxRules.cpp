@@ -53,7 +53,7 @@ BlindBoxResults ComputeBlindBoxResults(const BlindBoxConfig& config, const std::
         r.total += n;
         if (k && k->special) {
             r.gold += n * config.goldRewardSpecial;
-            r.special = &c;
+            r.specials.push_back(&c);
         } else if (c.id == wishId) {
             r.gold += n * config.goldRewardWish;
             r.wish = &c;
@@ -63,6 +63,13 @@ BlindBoxResults ComputeBlindBoxResults(const BlindBoxConfig& config, const std::
         }
     }
     return r;
+}
+
+std::vector<const BlindBoxCount*> BlindBoxResults::Cells() const {
+    std::vector<const BlindBoxCount*> out = specials;
+    if (wish) out.push_back(wish);
+    out.insert(out.end(), others.begin(), others.end());
+    return out;
 }
 
 }  // namespace zavrik

@@ -39,13 +39,22 @@ BlindBoxScoring ScoreBlindBoxBoard(const BlindBoxConfig& config, const std::vect
 int32_t BlindBoxMilestone(int32_t progress, int32_t& target, Random& random);
 
 // What the results screen shows and pays for a game's tally.
+// The pointers lead into `sorted`: the record moves but is never copied.
 struct BlindBoxResults {
+    BlindBoxResults() = default;
+    BlindBoxResults(BlindBoxResults&&) = default;
+    BlindBoxResults& operator=(BlindBoxResults&&) = default;
+    BlindBoxResults(const BlindBoxResults&) = delete;
+    BlindBoxResults& operator=(const BlindBoxResults&) = delete;
+
     std::vector<BlindBoxCount> sorted;  // the tally by count, ascending (ties keep their order)
     int64_t gold = 0;
-    int64_t total = 0;                       // figures collected
-    const BlindBoxCount* special = nullptr;  // the entry shown in the special cell (last special one)
+    int64_t total = 0;                           // figures collected
+    std::vector<const BlindBoxCount*> specials;  // the special kinds, in sorted order
     const BlindBoxCount* wish = nullptr;
     std::vector<const BlindBoxCount*> others;  // the rest, in sorted order
+    // Every entry in the order of the result cells: the special kinds, the wish, the others.
+    std::vector<const BlindBoxCount*> Cells() const;
 };
 BlindBoxResults ComputeBlindBoxResults(const BlindBoxConfig& config, const std::vector<BlindBoxCount>& tally,
                                        int32_t wishId);

@@ -17,7 +17,7 @@
 namespace zavrik {
 namespace {
 
-constexpr float kBoxBorder = 10;
+constexpr float kBoxBorder = 44;  // about half a box or figure: they stay inside their area
 constexpr float kOpenBorder = 50;
 constexpr float kSelectDelay = 1;
 constexpr float kSelectMove = 0.5f;

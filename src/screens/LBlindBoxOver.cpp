@@ -41,14 +41,12 @@ void LBlindBoxOver::Init(const std::vector<BlindBoxCount>& data, int32_t idSelec
     const BlindBoxResults r = ComputeBlindBoxResults(config, data, idSelect);
     gold = double(r.gold);
     for (UILBlindBox* cell : uiItems) cell->gameObject()->SetActive(false);
-    auto fill = [&](size_t cell, const BlindBoxCount* c, bool isKey) {
-        const BlindBoxWishConfig* kind = c ? config.FindKind(c->id) : nullptr;
-        if (!kind || cell >= uiItems.size()) return;
-        uiItems[cell]->InitGameOver(*kind, isKey, c->count);
-    };
-    fill(0, r.special, false);
-    fill(1, r.wish, true);
-    for (size_t i = 0; i < r.others.size(); ++i) fill(2 + i, r.others[i], false);
+    // The special kinds first (one cell each: a configuration may have several), then the wish,
+    // then the others while cells remain; kinds beyond the last cell are paid but not shown.
+    const std::vector<const BlindBoxCount*> cells = r.Cells();
+    for (size_t i = 0; i < cells.size() && i < uiItems.size(); ++i)
+        if (const BlindBoxWishConfig* kind = config.FindKind(cells[i]->id))
+            uiItems[i]->InitGameOver(*kind, cells[i] == r.wish, cells[i]->count);
     txtGold->SetText(fmt::format("{:.0f}", gold));
     txtTotal->SetText(fmt::format("{} {}", screens::Tr("Total:"), r.total));
     if (DatabaseController* db = screens::Profile()) db->UpdateBlindBoxData(r.sorted);

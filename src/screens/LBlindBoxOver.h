@@ -21,7 +21,7 @@ class LBlindBoxOver : public NimbLayer {
     Text* txtTotal = nullptr;
     Text* txtGold = nullptr;
     GameObject* imgIcon = nullptr;
-    std::vector<UILBlindBox*> uiItems;  // 0 = special, 1 = wished, 2 onward = the other kinds
+    std::vector<UILBlindBox*> uiItems;  // the special kinds, the wished one, then the others
     double gold = 0;
 
     void Init(const std::vector<BlindBoxCount>& data, int32_t idSelect);

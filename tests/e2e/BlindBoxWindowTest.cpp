@@ -19,6 +19,7 @@
 #include "battle/GamePlayController.h"
 #include "framework/NimbLayerController.h"
 #include "platform/LeakChecks.h"
+#include "platform/sdl/PlayFrame.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "profile/DatabaseController.h"
 #include "screens/LBlindBox.h"
@@ -66,14 +67,15 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-Box ScreenBox(GameObject* g, int height) {
+// Where a widget is drawn: UI world space is the play frame's pixels from its bottom-left.
+Box ScreenBox(GameObject* g, int height, const PlayFrame& f) {
     auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {};
     auto c = rt->GetWorldCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vec3& v : c)
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-    return {int(x0), height - int(y1), int(x1), height - int(y0)};
+    return {f.x + int(x0), f.y + height - int(y1), f.x + int(x1), f.y + height - int(y0)};
 }
 
 // The spread between the darkest and the brightest pixel of a box: a drawn figure has its ink
@@ -137,7 +139,7 @@ TEST_P(BlindBoxWindowTest, TheWishTheBoardMidGameAndTheResultsAreDrawn) {
         EXPECT_TRUE(sdl->Screenshot(s.file));
         for (UILBlindBox* f : figures)
             if (f->gameObject()->activeInHierarchy())
-                s.figures.push_back(ScreenBox(f->imgIcon->gameObject(), height));
+                s.figures.push_back(ScreenBox(f->imgIcon->gameObject(), height, sdl->renderer().Frame()));
         return s;
     };
     SteppedWindow window(*sdl, 60 * 240, [&](int frame) {
@@ -174,7 +176,8 @@ TEST_P(BlindBoxWindowTest, TheWishTheBoardMidGameAndTheResultsAreDrawn) {
                 wishShot = take("wish", none, height);
                 for (UILBlindBoxWish* row : wish->uiItems)
                     if (row->gameObject()->activeInHierarchy())
-                        wishShot->figures.push_back(ScreenBox(row->imgIcon->gameObject(), height));
+                        wishShot->figures.push_back(
+                            ScreenBox(row->imgIcon->gameObject(), height, sdl->renderer().Frame()));
                 wish->BtSelectClickListener();
                 return next();
             }

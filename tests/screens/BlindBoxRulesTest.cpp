@@ -183,11 +183,18 @@ TEST(BlindBoxRules, ResultsSortTheTallyAndPayByClass) {
     EXPECT_EQ(order, (std::vector<int32_t>{3, 9, 2, 1}));
     EXPECT_EQ(r.gold, 4 * 10 + 2 * 30 + 0 * 10 + 1 * 100);
     EXPECT_EQ(r.total, 7);
-    ASSERT_TRUE(r.special && r.wish);
-    EXPECT_EQ(r.special->id, 9);
-    EXPECT_EQ(r.wish->id, 2);
-    ASSERT_EQ(r.others.size(), 2u);
-    EXPECT_EQ(r.others[0]->id, 3);
+    // The cells: every special kind (a configuration may have several), the wish, the others.
+    std::vector<int32_t> cells;
+    for (const BlindBoxCount* e : r.Cells()) cells.push_back(e->id);
+    EXPECT_EQ(cells, (std::vector<int32_t>{9, 2, 3, 1}));
+    BlindBoxConfig two = c;
+    two.wishConfig.push_back({10, 10, "blindbox/figure_10", "", true, 1});
+    std::vector<BlindBoxCount> withTwo = tally;
+    withTwo.push_back({10, 5, false, true});
+    cells.clear();
+    const BlindBoxResults r2 = ComputeBlindBoxResults(two, withTwo, 2);
+    for (const BlindBoxCount* e : r2.Cells()) cells.push_back(e->id);
+    EXPECT_EQ(cells, (std::vector<int32_t>{9, 10, 2, 3, 1}));
     // Large games stay exact (no 32-bit overflow of count x reward).
     const BlindBoxResults big = ComputeBlindBoxResults(c, {{9, 2000000000, false, true}}, 2);
     EXPECT_EQ(big.gold, int64_t(2000000000) * 100);
