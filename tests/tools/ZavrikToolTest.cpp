@@ -71,7 +71,7 @@ TEST(ZavrikTool, CheckDataChecksTheBlindBoxConfiguration) {
     j["progressBonus"] = 0;
     j["buyConfig"][1]["id"] = 7;
     for (auto& k : j["wishConfig"]) k["special"] = true;
-    j["wishConfig"][0]["rate"] = "many";
+    j["goldRewardWish"] = "many";
     std::string bad = dir.File("blindbox-bad.json");
     ASSERT_EQ(files::WriteAtomic(bad, j.dump()), "");
     Result r = Tool("check-data " + bad);
@@ -79,7 +79,7 @@ TEST(ZavrikTool, CheckDataChecksTheBlindBoxConfiguration) {
     for (const char* p :
          {": progressBonus: 0 must be at least 1", ": buyConfig[1].id: 7 has no box sprites (0 to 2)",
           ": wishConfig: needs at least one kind that is not special",
-          ": wishConfig[0].rate: expected a whole number, found the text \"many\""})
+          ": goldRewardWish: expected a whole number, found the text \"many\""})
         EXPECT_NE(r.output.find(bad + p), std::string::npos) << p << "\n" << r.output;
 }
 
