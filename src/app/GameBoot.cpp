@@ -45,6 +45,9 @@ bool BootGame(World& world, std::string& error) {
     GamePlayData& table = world.Add<GamePlayData>(std::move(data));
     try {
         world.Emplace<BlindBoxConfig>(BlindBoxConfig::LoadShipped(world.resources()));
+    } catch (const DataMissing& e) {
+        error = std::string("The game data is missing and the game cannot start:\n") + e.what();
+        return false;
     } catch (const DataError& e) {
         error = std::string("The game data is broken and the game cannot start:\n") + e.what();
         return false;

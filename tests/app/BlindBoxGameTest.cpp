@@ -4,12 +4,16 @@
 // showed are read back from the saved profile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "GamePlayer.h"
+#include "app/GameBoot.h"
 #include "battle/data/BlindBoxConfig.h"
 #include "battle/data/GamePlayData.h"
+#include "engine/Files.h"
+#include "engine/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "profile/DatabaseController.h"
 #include "screens/LBlindBox.h"
@@ -128,4 +132,23 @@ TEST(BlindBoxGame, AGoldPackAndAnAdvertisementPackWithAContinuePayGoldAndFillThe
     EXPECT_EQ(store->_user.gold, kStartGold - config.buyConfig[0].money + gold.gold + ads.gold);
     for (const BlindBoxWishConfig& k : config.wishConfig)
         EXPECT_EQ(store->GetBlindBoxByID(k.id), gold.tally[k.id] + ads.tally[k.id]) << "kind " << k.id;
+}
+
+// A broken blind-box file in the first asset folder is found at start and named, like a broken
+// tuning table; the profile is not touched.
+TEST(BlindBoxGame, ABrokenConfigurationStopsTheBootNamingTheFileAndTheField) {
+    TempDir data, assets;
+    std::filesystem::create_directories(assets.File("data"));
+    ASSERT_EQ(files::WriteAtomic(assets.File("data/blindbox.json"), R"({"progressBonus": "ten"})"), "");
+    World world;
+    FileHelper::SetDataFolder(data.path);
+    std::vector<std::string> roots = {assets.path};
+    for (const std::string& r : Resources::DiscoverRoots()) roots.push_back(r);
+    world.resources().SetRoots(roots);
+    std::string error;
+    EXPECT_FALSE(BootGame(world, error));
+    EXPECT_NE(error.find("broken"), std::string::npos) << error;
+    EXPECT_NE(error.find("blindbox.json: progressBonus: expected a whole number"), std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(data.File("user.dino")));
 }
