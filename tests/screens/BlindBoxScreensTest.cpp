@@ -190,6 +190,13 @@ TEST_F(BlindBoxTest, ABoardPlaysOutTimesOutIntoTheResultsAndCloseLeavesTheGold) 
     const std::vector<BlindBoxCount> tally = b->reward;
     const int32_t total = Tallied(b);
     EXPECT_GT(total, 0);
+    // Every scored figure beyond the newest 20 has left the display.
+    size_t onBoard = 0, active = 0;
+    for (UILBlindBox* f : b->blindBoxPoolItems) active += f->gameObject()->activeSelf();
+    for (UILBlindBox* f : b->blindBoxItems) onBoard += f->gameObject()->activeSelf();
+    ASSERT_GT(total, int32_t(LBlindBox::kShownScored))
+        << "the largest pack scores more than the display keeps";
+    EXPECT_EQ(active - onBoard, LBlindBox::kShownScored);
 
     const double gold = bw.db->_user.gold;
     StepFor(world, LBlindBoxPopup::kSeconds + 0.5f);
