@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/data/BlindBoxConfig.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/DateTime.h"
 #include "engine/World.h"
@@ -44,6 +45,15 @@ bool BootGame(World& world, std::string& error) {
         return false;
     }
     GamePlayData& table = world.Add<GamePlayData>(std::move(data));
+    try {
+        world.Emplace<BlindBoxConfig>(BlindBoxConfig::LoadShipped(world.resources()));
+    } catch (const DataMissing& e) {
+        error = std::string("The game data is missing and the game cannot start:\n") + e.what();
+        return false;
+    } catch (const DataError& e) {
+        error = std::string("The game data is broken and the game cannot start:\n") + e.what();
+        return false;
+    }
     world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
         .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "battle/data/BlindBoxConfig.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/Files.h"
+#include "engine/Resources.h"
 #include "test_support/TempDir.h"
 
 using namespace zavrik;
@@ -58,6 +60,27 @@ TEST(ZavrikTool, CheckDataPassesTheShippedFilesAndListsEveryProblemOfABrokenOne)
     EXPECT_NE(r.output.find(huge + ": number out of range at line 1, column 11: 1e400"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("4 problems found"), std::string::npos) << r.output;
+}
+
+TEST(ZavrikTool, CheckDataChecksTheBlindBoxConfiguration) {
+    Result ok = Tool("check-data");
+    EXPECT_NE(ok.output.find("blindbox.json: OK"), std::string::npos) << ok.output;
+
+    TempDir dir;
+    auto j = nlohmann::json::parse(files::ReadAll(BlindBoxConfig::ShippedPath(Resources())).value());
+    j["progressBonus"] = 0;
+    j["buyConfig"][1]["id"] = 7;
+    for (auto& k : j["wishConfig"]) k["special"] = true;
+    j["goldRewardWish"] = "many";
+    std::string bad = dir.File("blindbox-bad.json");
+    ASSERT_EQ(files::WriteAtomic(bad, j.dump()), "");
+    Result r = Tool("check-data " + bad);
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* p :
+         {": progressBonus: 0 must be at least 1", ": buyConfig[1].id: 7 has no box sprites (0 to 2)",
+          ": wishConfig: needs at least one kind that is not special",
+          ": goldRewardWish: expected a whole number, found the text \"many\""})
+        EXPECT_NE(r.output.find(bad + p), std::string::npos) << p << "\n" << r.output;
 }
 
 TEST(ZavrikTool, ProfileShowPrintsTheCanonicalTextOrAClearError) {
