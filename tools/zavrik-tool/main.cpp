@@ -1,4 +1,5 @@
-// zavrik-tool: data checks and inspection of saved files. Run with --help for the commands.
+// zavrik-tool: data checks, balance simulation and care of saved files. Run with --help for the
+// commands; a wrong command line ends with exit code 2.
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     // Only warnings and errors reach the console; the commands print their own results.
     log::SetConsoleLevel(log::Level::Warn);
 
-    CLI::App app{"zavrik-tool: checks the game's data files and shows saved files"};
+    CLI::App app{"zavrik-tool: checks the game's data, simulates its balance and looks after saved files"};
     app.require_subcommand(1);
     int exitCode = 0;
     auto& commands = tool::ToolCommands();
@@ -28,6 +29,16 @@ int main(int argc, char** argv) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         c.setup(*sub, exitCode);
     }
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // A wrong command line: the reason, and the exit code scripts can tell from a failed check.
+        app.exit(e);
+        return 2;
+    }
     return exitCode;
 }
