@@ -109,9 +109,10 @@ CsvTable Histogram(const ReportInfo& info, const std::vector<std::vector<double>
     return t;
 }
 
-// gnuplot: clustered bars of every column after the first, the first column labelling the bars
-// (every `labelEvery`-th label shown).
-std::string BarsPlot(size_t series, size_t rows, const std::string& xlabel, const std::string& ylabel) {
+// gnuplot: clustered bars of the given columns (1-based), the first column labelling the bars
+// (about 20 labels at most).
+std::string BarsPlot(const std::vector<size_t>& columns, size_t rows, const std::string& xlabel,
+                     const std::string& ylabel) {
     size_t every = std::max<size_t>(1, (rows + 19) / 20);
     std::string s = fmt::format(
         "set style data histograms\nset style histogram clustered gap 1\nset style fill solid 0.85 border "
@@ -120,12 +121,12 @@ std::string BarsPlot(size_t series, size_t rows, const std::string& xlabel, cons
         xlabel, ylabel);
     if (rows > 8) s += "set xtics rotate by -45\n";
     s += "plot";
-    for (size_t k = 0; k < series; ++k) {
+    for (size_t k = 0; k < columns.size(); ++k) {
         if (k == 0)
-            s += fmt::format(" 'data.csv' using 2:xtic(int($0)%{}==0 ? strcol(1) : '') title columnhead",
-                             every);
+            s += fmt::format(" 'data.csv' using {}:xtic(int($0)%{}==0 ? strcol(1) : '') title columnhead",
+                             columns[k], every);
         else
-            s += fmt::format(", '' using {} title columnhead", k + 2);
+            s += fmt::format(", '' using {} title columnhead", columns[k]);
     }
     return s + "\n";
 }
@@ -149,7 +150,7 @@ Chart LevelReached(const ReportInfo& info, const std::vector<std::vector<const R
             lo = std::min(lo, r->levelReached);
             hi = std::max(hi, r->levelReached);
         }
-    Chart c{"level-reached", "Level reached", "How many runs ended at each level.", {}, {}};
+    Chart c{"level-reached", "Level reached", "How many runs ended at each level.", {}};
     c.table.rows.push_back(Header("level", info, "runs"));
     for (int level = std::min(lo, hi); level <= hi; ++level) {
         std::vector<std::string> row{std::to_string(level)};
@@ -158,7 +159,8 @@ Chart LevelReached(const ReportInfo& info, const std::vector<std::vector<const R
                 runs.begin(), runs.end(), [level](const RunRecord* r) { return r->levelReached == level; })));
         c.table.rows.push_back(std::move(row));
     }
-    c.plot = BarsPlot(by.size(), c.table.rows.size() - 1, "level reached", "runs");
+    c.xlabel = "level reached";
+    c.ylabel = "runs";
     return c;
 }
 
@@ -170,8 +172,9 @@ Chart PerRunHistogram(const ReportInfo& info, const std::vector<std::vector<cons
         values.emplace_back();
         for (const RunRecord* r : runs) values.back().push_back(value(*r));
     }
-    Chart c{std::move(id), std::move(title), std::move(caption), Histogram(info, values, unit), {}};
-    c.plot = BarsPlot(by.size(), c.table.rows.size() - 1, unit, "runs");
+    Chart c{std::move(id), std::move(title), std::move(caption), Histogram(info, values, unit)};
+    c.xlabel = unit;
+    c.ylabel = "runs";
     return c;
 }
 
@@ -206,7 +209,6 @@ Chart DeathsByCause(const ReportInfo& info, const std::vector<std::vector<const 
         "Deaths by cause",
         "What took the last hit point: a meteor, the boss, or an enemy that many levels above the player. "
         "Runs stopped at the time limit are counted apart.",
-        {},
         {}};
     c.table.rows.push_back(Header("cause", info, "runs"));
     for (const std::string& cause : order) {
@@ -216,7 +218,8 @@ Chart DeathsByCause(const ReportInfo& info, const std::vector<std::vector<const 
                 runs.begin(), runs.end(), [&](const RunRecord* r) { return r->cause == cause; })));
         c.table.rows.push_back(std::move(row));
     }
-    c.plot = BarsPlot(by.size(), c.table.rows.size() - 1, "cause", "runs");
+    c.xlabel = "cause";
+    c.ylabel = "runs";
     return c;
 }
 
@@ -225,7 +228,6 @@ Chart Frenzies(const ReportInfo& info, const std::vector<std::vector<const RunRe
             "Frenzies met",
             "Frenzies started per run, by kind (mean over the runs), and the share of runs that met at least "
             "one.",
-            {},
             {}};
     std::vector<std::string> head{"frenzy"};
     for (const ReportTable& t : info.tables) {
@@ -253,7 +255,8 @@ Chart Frenzies(const ReportInfo& info, const std::vector<std::vector<const RunRe
         row.insert(row.end(), shares.begin(), shares.end());
         c.table.rows.push_back(std::move(row));
     }
-    c.plot = BarsPlot(by.size(), 4, "frenzy", "frenzies per run");
+    c.xlabel = "frenzy";
+    c.ylabel = "frenzies per run";
     return c;
 }
 
@@ -270,7 +273,6 @@ Chart ExperienceCurve(const ReportInfo& info, const std::vector<std::vector<cons
         "Experience curve per level",
         "Experience needed to go from each level to the next (the tuning table's formula: the points of a "
         "kill of that level times the kills the level needs), on a logarithmic scale.",
-        {},
         {}};
     std::vector<std::string> head{"level"};
     for (const ReportTable& t : info.tables)
@@ -285,9 +287,10 @@ Chart ExperienceCurve(const ReportInfo& info, const std::vector<std::vector<cons
         for (const ReportTable& t : info.tables) row.push_back(std::to_string(t.data->GetKillRequire(level)));
         c.table.rows.push_back(std::move(row));
     }
-    std::vector<size_t> cols;
-    for (size_t k = 0; k < info.tables.size(); ++k) cols.push_back(k + 2);
-    c.plot = LinesPlot(cols, "level", "experience to the next level", true);
+    c.bars = false;
+    c.xlabel = "level";
+    c.ylabel = "experience to the next level";
+    c.logY = true;
     return c;
 }
 
@@ -297,7 +300,6 @@ Chart TimeToLevel(const ReportInfo& info, const std::vector<std::vector<const Ru
         "Time to reach each level",
         "Median game seconds from the start of a run to the first moment at each level, over the runs that "
         "reached it from below (the lucky spin's start level is not counted as reached).",
-        {},
         {}};
     std::vector<std::string> head{"level"};
     for (const ReportTable& t : info.tables)
@@ -320,9 +322,10 @@ Chart TimeToLevel(const ReportInfo& info, const std::vector<std::vector<const Ru
         row.insert(row.end(), counts.begin(), counts.end());
         c.table.rows.push_back(std::move(row));
     }
-    std::vector<size_t> cols;
-    for (size_t k = 0; k < info.tables.size(); ++k) cols.push_back(k + 2);
-    c.plot = LinesPlot(cols, "level", "game seconds into the run", false);
+    c.bars = false;
+    c.xlabel = "level";
+    c.ylabel = "game seconds into the run";
+    c.logY = false;
     return c;
 }
 
@@ -333,7 +336,6 @@ Chart TimeToAfford(const ReportInfo& info, const std::vector<std::vector<const R
         "Minutes of play until the gold earned (coins and the end-of-run reward, nothing spent) first covers "
         "a character's price, playing the runs one after another in seed order. Empty: not within these "
         "runs.",
-        {},
         {}};
     // The characters of every table, by id, in the first table's order.
     std::vector<int32_t> ids;
@@ -381,8 +383,32 @@ Chart TimeToAfford(const ReportInfo& info, const std::vector<std::vector<const R
         row.insert(row.end(), priceCol.begin(), priceCol.end());
         c.table.rows.push_back(std::move(row));
     }
-    c.plot = BarsPlot(by.size(), c.table.rows.size() - 1, "character", "minutes of play");
+    c.xlabel = "character";
+    c.ylabel = "minutes of play";
     return c;
+}
+
+// Whether any plotted cell of the table holds a value. Every chart draws the columns after the
+// first (which labels the rows), one per table; further columns are for reading only.
+bool HasValues(const CsvTable& t, size_t series) {
+    for (size_t r = 1; r < t.rows.size(); ++r)
+        for (size_t i = 1; i <= series && i < t.rows[r].size(); ++i)
+            if (!t.rows[r][i].empty()) return true;
+    return false;
+}
+
+// The chart's gnuplot commands. A series without a single value is left out: gnuplot refuses a
+// histogram column with no valid point.
+std::string PlotCommands(const Chart& c, size_t series) {
+    std::vector<size_t> columns;
+    for (size_t k = 1; k <= series; ++k) {
+        bool any = false;
+        for (size_t r = 1; r < c.table.rows.size(); ++r)
+            any = any || (k < c.table.rows[r].size() && !c.table.rows[r][k].empty());
+        if (any) columns.push_back(k + 1);
+    }
+    return c.bars ? BarsPlot(columns, c.table.rows.size() - 1, c.xlabel, c.ylabel)
+                  : LinesPlot(columns, c.xlabel, c.ylabel, c.logY);
 }
 
 std::string HtmlEscape(const std::string& s) {
@@ -605,11 +631,11 @@ bool WriteReport(const std::string& outDir, const ReportInfo& info, const std::v
     bool gnuplotMissing = false;
     for (const Chart& c : charts) {
         if (gnuplotMissing) break;
-        if (c.table.rows.size() < 2) continue;  // nothing to draw
+        if (!HasValues(c.table, info.tables.size())) continue;  // nothing to draw: the page says so
         std::string script = fmt::format(
             "set terminal svg size 760,460 dynamic enhanced font 'DejaVu Sans,12' background '#ffffff'\n"
             "set output {}\nset datafile separator ','\nset key below\nset grid ytics\nset title {}\n{}",
-            GpQuote(c.id + ".svg"), GpQuote(c.title), c.plot);
+            GpQuote(c.id + ".svg"), GpQuote(c.title), PlotCommands(c, info.tables.size()));
         // gnuplot's copy of the table: an empty cell (no value) becomes NaN, which it leaves out
         // without losing its place in the row.
         CsvTable plotted = c.table;
@@ -660,6 +686,8 @@ bool WriteReport(const std::string& outDir, const ReportInfo& info, const std::v
         if (auto it = svgs.find(c.id); it != svgs.end())
             html += "<img alt=\"" + HtmlEscape(c.title) + "\" src=\"data:image/svg+xml;base64," +
                     Base64(it->second) + "\">\n";
+        else if (!HasValues(c.table, info.tables.size()))
+            html += "<p class=\"note\">No values to draw in these runs.</p>\n";
         html += fmt::format("<details><summary>The table ({}.csv)</summary>{}</details>\n", c.id,
                             HtmlTable(c.table));
     }

@@ -28,7 +28,11 @@ struct Chart {
     std::string title;
     std::string caption;
     CsvTable table;
-    std::string plot;  // gnuplot commands after the common set-up; the data file is "data.csv"
+    // Drawn as clustered bars (else as lines against the first column), one series per table: the
+    // columns after the first, up to the number of tables; further columns are for reading only.
+    bool bars = true;
+    std::string xlabel, ylabel;
+    bool logY = false;
 };
 
 struct ReportInfo {
