@@ -515,9 +515,9 @@ std::string Summary(const ReportInfo& info, const std::vector<std::vector<const 
         for (const RunRecord* r : runs) v.push_back(value(*r));
         return v;
     };
-    row("tuning table", [&, k = size_t(0)](const auto&) mutable {
-        return fs::path(info.tables[k++].path).filename().string();
-    });
+    std::vector<std::string> names{"tuning table"};
+    for (const ReportTable& rt : info.tables) names.push_back(fs::path(rt.path).filename().string());
+    t.rows.push_back(std::move(names));
     row("runs played", [](const auto& runs) { return std::to_string(runs.size()); });
     row("median level reached", [&](const auto& runs) {
         return Num(Median(collect(runs, [](const RunRecord& r) { return double(r.levelReached); })), 1);
