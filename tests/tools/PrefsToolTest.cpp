@@ -53,7 +53,7 @@ TEST(PrefsTool, ShowGetSetAndResetReachTheStoreTheGameReads) {
     EXPECT_EQ(Tool(f.Args("set GAME_SOUND_ON 0")).exitCode, 0);
     EXPECT_EQ(Tool(f.Args("set GAME_MUSIC_VOLUME 0.25")).exitCode, 0);
     EXPECT_EQ(Tool(f.Args("set PLAYER_NAME 'Rex the Second' --type string")).exitCode, 0);
-    EXPECT_EQ(Tool(f.Args("set HAPTIC_ON 1 --type int")).exitCode, 0);
+    EXPECT_EQ(Tool(f.Args("set HAPTIC_ON -3 --type int")).exitCode, 0);  // a negative value is no option
     struct Case {
         std::string args;
         std::string says;
@@ -80,7 +80,7 @@ TEST(PrefsTool, ShowGetSetAndResetReachTheStoreTheGameReads) {
         EXPECT_EQ(store.GetInt("GAME_SOUND_ON", -1), 0);
         EXPECT_FLOAT_EQ(store.GetFloat("GAME_MUSIC_VOLUME"), 0.25f);
         EXPECT_EQ(store.GetString("PLAYER_NAME"), "Rex the Second");
-        EXPECT_EQ(store.GetInt("HAPTIC_ON"), 1);
+        EXPECT_EQ(store.GetInt("HAPTIC_ON"), -3);
         EXPECT_FALSE(store.HasKey("NEW_KEY"));
     }
 

@@ -52,6 +52,31 @@ bool WriteAllTo(int fd, const std::string& text) {
 
 constexpr int kAfterEndFrames = 180;
 
+// Set by an interrupt (Ctrl-C) or a termination request while the workers run.
+volatile sig_atomic_t g_stop = 0;
+void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+// Interrupts and termination requests end the simulation in order while this object lives: the
+// workers are stopped and the scratch folder goes with its owner.
+struct StopSignals {
+    struct sigaction oldInt {
+    }, oldTerm{};
+    StopSignals() {
+        g_stop = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt);
+        sigaction(SIGTERM, &sa, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+};
+
 struct Task {
     int table;
     uint64_t seed;
@@ -203,6 +228,7 @@ bool RunAll(const SimulationPlan& plan, std::vector<RunRecord>& records, std::st
     const int total = int(tasks.size());
     const int jobs = std::clamp(plan.jobs, 1, std::max(1, total));
 
+    StopSignals signals;
     std::vector<Worker> workers(static_cast<size_t>(jobs));
     for (int k = 0; k < jobs; ++k) {
         int fds[2];
@@ -218,6 +244,9 @@ bool RunAll(const SimulationPlan& plan, std::vector<RunRecord>& records, std::st
             break;
         }
         if (pid == 0) {
+            // A worker simply ends on an interrupt; the parent cleans up.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
             ::close(fds[0]);
             for (int j = 0; j < k; ++j) ::close(workers[size_t(j)].fd);
             WorkerMain(plan, tasks, k, jobs, fds[1]);
@@ -251,9 +280,25 @@ bool RunAll(const SimulationPlan& plan, std::vector<RunRecord>& records, std::st
                 fds.push_back({workers[k].fd, POLLIN, 0});
                 which.push_back(k);
             }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        auto stopAll = [&workers] {
+            for (Worker& w : workers)
+                if (w.fd >= 0) {
+                    ::kill(w.pid, SIGKILL);
+                    ::waitpid(w.pid, nullptr, 0);
+                    ::close(w.fd);
+                    w.fd = -1;
+                }
+        };
+        if (g_stop) {
+            error = "interrupted";
+            stopAll();
+            break;
+        }
+        // A bounded wait, so an interrupt is seen even while no worker reports.
+        if (::poll(fds.data(), fds.size(), 500) < 0) {
             if (errno == EINTR) continue;
             error = fmt::format("waiting for the workers failed: {}", std::strerror(errno));
+            stopAll();
             break;
         }
         for (size_t i = 0; i < fds.size(); ++i) {
