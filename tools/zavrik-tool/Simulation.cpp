@@ -182,7 +182,7 @@ RunRecord PlayRun(const SimulationPlan& plan, int table, uint64_t seed) {
                 // Frames, not game time, bound the loop as well: a run held at time scale 0 (a
                 // question nobody answers) must end too.
                 const int64_t frameLimit = int64_t((plan.runLimitSeconds + 120) * 60) * 2;
-                bool started = false;
+                bool started = false;  // the run is on (after the lucky spin)
                 double start = 0;
                 int32_t lastLevel = 0;
                 while (!bot->finished() && w.time().frameCount < frameLimit) {
@@ -204,7 +204,8 @@ RunRecord PlayRun(const SimulationPlan& plan, int table, uint64_t seed) {
                 bool limited = !gc->lastResult();
                 if (limited) gc->EndGame();
                 RunResult r = gc->lastResult().value_or(RunResult{});
-                rec.startLevel = r.startLevel;
+                // levelSeconds counts from the level seen at the start; the result's agrees.
+                if (!started) rec.startLevel = r.startLevel;
                 rec.levelReached = r.levelReached;
                 rec.kills = r.kills;
                 rec.runGold = r.gold;
