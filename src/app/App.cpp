@@ -45,6 +45,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     CLI::App cli{"Zavrik: a dinosaur arcade game"};
     cli.add_flag("--headless", o.headless, "Run without a window: step the world and print a summary");
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
+    cli.add_flag("--widget-demo", o.widgetDemo,
+                 "Show every widget of the screen framework at work on one screen, each under its name");
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the game scene");
     cli.add_flag("--ads-demo", o.adsDemo,
@@ -115,6 +117,15 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         err << "--runs counts the autopilot's headless runs; give it with --bot --headless\n";
         exitCode = 2;
         return false;
+    }
+    if (o.widgetDemo) {
+        if (!o.openLayer.empty()) {
+            err << "--widget-demo opens its own screen; leave out --open\n";
+            exitCode = 2;
+            return false;
+        }
+        o.openLayer = "LWidgetDemo";
+        o.scene = "GamePlay";
     }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
