@@ -65,7 +65,8 @@ struct SdlRenderer::Impl {
     SDL_Renderer* sdl;
     bool ownsTtf = false, ownsImg = false;
     std::string fontPath;
-    bool fontIsBold = false;
+    std::string defaultFontPath;
+    bool fontIsBold = false, defaultFontIsBold = false;
     std::unordered_map<uint32_t, TTF_Font*> fonts;  // key: pixels | bold << 10 | outline << 11
 
     struct Texture {
@@ -280,6 +281,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
             break;
         }
     }
+    impl_->defaultFontPath = impl_->fontPath;
+    impl_->defaultFontIsBold = impl_->fontIsBold;
     if (impl_->fontPath.empty() || !TTF_WasInit()) {
         std::string tried;
         for (const auto& c : options_.fontCandidates) tried += (tried.empty() ? "" : ", ") + c;
@@ -289,6 +292,28 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
 }
 
 SdlRenderer::~SdlRenderer() = default;
+
+bool SdlRenderer::SetFontFile(const std::string& path) {
+    auto& I = *impl_;
+    std::string next = path.empty() ? I.defaultFontPath : path;
+    bool bold = path.empty()
+                    ? I.defaultFontIsBold
+                    : std::filesystem::path(path).filename().string().find("Bold") != std::string::npos;
+    if (!path.empty()) {
+        TTF_Font* probe = TTF_WasInit() ? TTF_OpenFont(path.c_str(), 16) : nullptr;
+        if (!probe) {
+            log::Error("Font {} cannot be used: {}", path, TTF_GetError());
+            return false;
+        }
+        TTF_CloseFont(probe);
+    }
+    I.texts.Clear();
+    for (auto& [k, f] : I.fonts) TTF_CloseFont(f);
+    I.fonts.clear();
+    I.fontPath = next;
+    I.fontIsBold = bold;
+    return true;
+}
 
 const std::string& SdlRenderer::FontPath() const {
     return impl_->fontPath;
