@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
   libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
-  libarchive-dev
+  libarchive-dev libfribidi-dev
 )
 
 missing=()

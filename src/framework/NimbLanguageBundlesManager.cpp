@@ -36,7 +36,7 @@ void NimbLanguageBundlesManager::ApplyLanguageFont() const {
     World* w = World::CurrentOrNull();
     IRenderer* renderer = w ? w->platform().renderer : nullptr;
     if (!renderer) return;
-    std::string font;
+    std::string font = NimbLanguage::CurrentFont();
     if (auto it = languageFonts.find(NimbLanguage::CurrentLanguage()); it != languageFonts.end()) {
         std::optional<Asset> a = LoadFromBundle(it->second, kFonts);
         if (a && std::holds_alternative<std::string>(*a))

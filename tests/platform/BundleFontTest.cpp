@@ -22,10 +22,15 @@ namespace {
 constexpr const char* kBundleFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kArabic = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7";  // "hello"
 
+// The shaped width of a right-to-left Arabic text straight from SDL_ttf.
 int DirectWidth(const char* font, const char* text, int px) {
     TTF_Font* f = TTF_OpenFont(font, px);
     int w = 0, h = 0;
-    if (f) TTF_SizeUTF8(f, text, &w, &h);
+    if (f) {
+        TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
+        TTF_SetFontScriptName(f, "Arab");
+        TTF_SizeUTF8(f, text, &w, &h);
+    }
     if (f) TTF_CloseFont(f);
     return w;
 }
