@@ -56,6 +56,13 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_option("--scene", o.scene,
                    "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
         ->check(CLI::IsMember({"Splash", "GamePlay"}));
+    cli.add_option("--language", o.language,
+                   "The language of the texts: en, fr, ar, he (a table of assets/i18n)")
+        ->check([](const std::string& v) -> std::string {
+            bool ok = !v.empty() && v.size() <= 16;
+            for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+            return ok ? "" : "expected a language code such as fr or ar";
+        });
     cli.add_option("--open", o.openLayer,
                    "A screen to open by its layer name once the main menu shows (LSetting, LRank, ...)")
         ->check([](const std::string& v) -> std::string {

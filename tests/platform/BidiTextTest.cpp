@@ -88,5 +88,31 @@ TEST_F(ShapedTextTest, ArabicLettersAreJoinedAndAWrappedParagraphReadsTopDown) {
     EXPECT_LT(top * 2, bottom) << "top " << top << ", bottom " << bottom;
 }
 
+// In a right-to-left line a number still reads left to right: "12" stays "12", drawn at the left.
+TEST_F(ShapedTextTest, ANumberInsideRightToLeftTextKeepsItsOrder) {
+    auto shoot = [&](const std::string& text, const char* file) {
+        DrawList list;
+        list.AddText(0, 0, TextRun{text, 40, Color::White(), 10, 10, 180, 60, TextAlign::MiddleLeft});
+        list.Sort();
+        sdl->EndFrame(list);
+        EXPECT_TRUE(sdl->Screenshot(dir.File(file)));
+        auto img = std::make_unique<test::Image>(dir.File(file));
+        std::vector<int> columns(size_t(img->s->w), 0);
+        for (int y = 10; y < 70; ++y)
+            for (int x = 0; x < img->s->w; ++x) columns[size_t(x)] += img->At(x, y).r > 128 ? 1 : 0;
+        return columns;
+    };
+    std::vector<int> mixed = shoot("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12", "mixed.png");
+    std::vector<int> number = shoot("12", "number.png");
+    std::vector<int> reversed = shoot("21", "reversed.png");
+    auto distance = [](const std::vector<int>& a, const std::vector<int>& b, int width) {
+        int d = 0;
+        for (int x = 10; x < 10 + width; ++x) d += std::abs(a[size_t(x)] - b[size_t(x)]);
+        return d;
+    };
+    int width = int(sdl->renderer().MeasureText("12", 40, false).x);
+    EXPECT_LT(distance(mixed, number, width), distance(mixed, reversed, width) / 2);
+}
+
 }  // namespace
 }  // namespace zavrik
