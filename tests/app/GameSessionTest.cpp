@@ -171,3 +171,15 @@ TEST(GameSession, TheWidgetShowcaseShowsEveryWidgetAtWork) {
     EXPECT_FALSE(ParseAppOptions(4, const_cast<char**>(both), o, code, err));
     EXPECT_EQ(code, 2);
 }
+
+// A language without a table stops the boot with a message that names it.
+TEST(GameSession, AnUnknownLanguageIsRefusedAtBoot) {
+    TempDir dir;
+    AppOptions o = Headless(dir, 5);
+    o.language = "xx";
+    std::string error;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    EXPECT_FALSE(session.Boot(error));
+    EXPECT_NE(error.find("'xx'"), std::string::npos) << error;
+}
