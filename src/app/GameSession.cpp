@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "framework/LPopup.h"
+#include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -128,6 +129,10 @@ bool GameSession::Boot(std::string& error) {
     FileHelper::SetDataFolder(DataFolder(options_));
     if (!BootGame(w, error)) return false;
     w.Get<NimbGameConfig>().isDeveloper = options_.developer;
+    if (!options_.language.empty() && !NimbLanguage::SetLanguage(options_.language)) {
+        error = "--language: there is no language table '" + options_.language + "' (see assets/i18n)";
+        return false;
+    }
 
     auto& content = w.Emplace<AppContent>();
     content.Load(w.platform().renderer, w.resources());

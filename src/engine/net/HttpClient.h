@@ -73,6 +73,8 @@ class [[nodiscard]] HttpRequestHandle {
     bool IsDone() const;
     // The outcome; meaningful once IsDone(). Valid as long as this handle.
     const HttpResponse& Result() const;
+    // How much of the reply's body has arrived, 0..1 (0 while its length is unknown; 1 once done).
+    float Progress() const;
     // Stops the request; its callback will not run.
     void Cancel();
     // Lets the request run to its end without this handle (the callback still runs).
