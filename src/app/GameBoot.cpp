@@ -2,15 +2,21 @@
 
 #include <memory>
 
+#include "battle/GameConfig.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/DateTime.h"
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/NimbNotifyController.h"
+#include "framework/NimbUpdateNotice.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/AdjustLogger.h"
+#include "publisher/FirebaseLogger.h"
 #include "publisher/SimulatedAdNetwork.h"
+#include "publisher/TovraConfig.h"
+#include "publisher/TovraConfigAsset.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
@@ -29,6 +35,20 @@ struct PreferenceFlush : Behaviour {
 
 }  // namespace
 
+void StartGameConfig(World& world, const Tovra::TovraConfig& publisher) {
+    NimbGameConfig& config = world.Get<NimbGameConfig>();
+    config.gameName = "zavrik";
+    config.productName = "Zavrik";
+    config.androidBuildType = AndroidBuildType::STORE;
+    config.urlCheck = publisher.updateNoticeUrl;
+    config.searchSiteUrl = publisher.searchSiteUrl;
+    if (!publisher.gameLogUrl.empty())
+        config.nimbAnalystics = std::make_unique<NimbAnalytics>(publisher.gameLogUrl);
+    NimbUpdateNotice::Install(config);
+    GameConfig::SetTimePlaySource(&NimbGameConfig::GetTimePlay);
+    config.Init(world);
+}
+
 bool BootGame(World& world, std::string& error) {
     std::unique_ptr<GamePlayData> data;
     try {
@@ -45,7 +65,11 @@ bool BootGame(World& world, std::string& error) {
     world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
         .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);
-    world.Get<NimbGameConfig>().Init(world);
+    // The publisher's configuration names every outside service; a missing or broken asset leaves
+    // them all off.
+    const Tovra::TovraConfig& publisher =
+        world.Emplace<Tovra::TovraConfig>(Tovra::TovraConfigAsset::Load(world.resources()));
+    StartGameConfig(world, publisher);
 
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);
@@ -60,8 +84,10 @@ bool BootGame(World& world, std::string& error) {
     NimbNotifyController::Instance();
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
-    world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
+    // The analytics and attribution destinations of the event fan-out.
+    world.Emplace<Tovra::FirebaseLogger>();
+    world.Emplace<Tovra::AdjustLogger>(Tovra::AdjustLogger::FromAsset(world.resources()));
     return true;
 }
 

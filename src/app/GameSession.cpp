@@ -126,8 +126,9 @@ bool GameSession::Boot(std::string& error) {
     World& w = *world_;
     w.resources() = AssetRoots(options_);
     FileHelper::SetDataFolder(DataFolder(options_));
-    if (!BootGame(w, error)) return false;
+    // Known before the configuration starts: a developer build sends no analytics from its start on.
     w.Get<NimbGameConfig>().isDeveloper = options_.developer;
+    if (!BootGame(w, error)) return false;
 
     auto& content = w.Emplace<AppContent>();
     content.Load(w.platform().renderer, w.resources());
