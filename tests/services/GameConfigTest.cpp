@@ -209,14 +209,20 @@ TEST_F(GameConfigTest, SessionsAreCountedPerStartAndPerNewUtcDay) {
         Deliver();
         std::vector<std::string> events = log.Events();
         ASSERT_GE(events.size(), seen);
-        EXPECT_EQ(std::vector<std::string>(events.begin() + long(seen), events.end()), s.events);
+        // Each record is its own request: they may arrive in any order.
+        std::vector<std::string> step(events.begin() + long(seen), events.end()), expected = s.events;
+        std::sort(step.begin(), step.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(step, expected);
         seen = events.size();
         EXPECT_EQ(config._userSessionID, s.sessions);
         EXPECT_EQ(prefs().GetInt(NimbGameConfig::kUserSession, 0), s.sessions);
     }
     EXPECT_EQ(prefs().GetString(NimbGameConfig::kTimeLastOpen), clock.UtcNow().Format("yyyyMMddHHmmss"));
-    auto last = nlohmann::json::parse(log.Bodies().back());
-    EXPECT_EQ(last.at("act"), nlohmann::json({{"number", 4}}));
+    bool fourth = false;
+    for (const std::string& b : log.Bodies())
+        fourth |= b.find(R"("e":"user_session","act":{"number":4})") != std::string::npos;
+    EXPECT_TRUE(fourth);
 }
 
 // A stored day stamp that cannot be read leaves the day as it is: no new-day session.
