@@ -208,7 +208,7 @@ void NimbGameConfig::LogAdRevenue(const NimbImpressionData& d) {
 }
 
 void NimbGameConfig::StartUpdateCheck(World& world) {
-    if (urlCheck.rfind("https", 0) != 0) return;
+    if (urlCheck.rfind("https://", 0) != 0) return;
     HttpClient* http = world.Find<HttpClient>();
     if (!http) return;
     HttpRequest request;

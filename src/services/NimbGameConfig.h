@@ -56,7 +56,7 @@ class NimbGameConfig {
     std::string gameName;     // "g" of every game-log record
     std::string productName;  // what the update notice's web search looks for
     AndroidBuildType androidBuildType = AndroidBuildType::STORE;
-    std::string urlCheck;       // the update-notice document; fetched only when it starts with "https"
+    std::string urlCheck;       // the update-notice document; fetched only when it is an https address
     std::string searchSiteUrl;  // the web search of the update notice when its document names no link
     // The game-log sender; analytics are off without one.
     std::unique_ptr<NimbAnalytics> nimbAnalystics;
