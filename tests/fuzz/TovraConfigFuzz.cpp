@@ -1,5 +1,6 @@
-// The publisher configuration asset on arbitrary text. A record it accepts holds only addresses the
-// game may use, and a refused text leaves the record it was read over untouched.
+// The publisher configuration asset and the attribution token map on arbitrary text. A record it
+// accepts holds only addresses the game may use, and a refused text leaves the record (or the map)
+// it was read over untouched.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "publisher/AdjustLogger.h"
 #include "publisher/TovraConfigAsset.h"
 
 using namespace zavrik;
@@ -22,6 +24,13 @@ bool Usable(const std::string& address) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    AdjustLogger tokens;
+    tokens.eventToTokens["kept"] = "t";
+    std::string tokenError;
+    if (!tokens.ReadTokens(text, tokenError) && tokens.eventToTokens.count("kept") != 1) {
+        std::fprintf(stderr, "a refused token map changed the map\n");
+        std::abort();
+    }
     TovraConfig c;
     c.appToken = "before";
     std::string error;
