@@ -259,6 +259,7 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequestHandle HttpClient::Send(HttpRequest request, HttpCallback onDone) {
+    ++requestsSent_;
     auto t = std::make_shared<HttpTransfer>();
     t->onDone = std::move(onDone);
     t->easy = curl_easy_init();
