@@ -14,6 +14,7 @@
 #include "publisher/FirebaseManager.h"
 #include "publisher/RemoteConfig.h"
 #include "publisher/TovraAdsSdk.h"
+#include "publisher/TovraLog.h"
 
 namespace zavrik::Tovra {
 namespace {
