@@ -11,6 +11,8 @@ PACKAGES=(
   libboost-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
   libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
+  libsystemd-dev
+  dbus-daemon
 )
 
 missing=()

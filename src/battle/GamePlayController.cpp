@@ -21,6 +21,7 @@
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
 #include "services/NimbObjectPoolManager.h"
+#include "services/NimbRateAppController.h"
 
 namespace zavrik {
 namespace {
@@ -123,6 +124,7 @@ Routine GamePlayController::InitScene() {
             OpenPrompt(std::move(p));
         }
     }
+    if (auto* rate = NimbRateAppController::Instance()) rate->StartWaitReviewInfo();
     // The banner advertisement and the store-review wait start here once those services exist.
     ready_ = true;
 }
