@@ -54,6 +54,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_option("--scene", o.scene,
                    "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
         ->check(CLI::IsMember({"Splash", "GamePlay"}));
+    cli.add_option("--link", o.link,
+                   "A zavrik:// link to open the game with (what the desktop's link handler passes)");
     cli.add_option("--open", o.openLayer,
                    "A screen to open by its layer name once the main menu shows (LSetting, LRank, ...)")
         ->check([](const std::string& v) -> std::string {

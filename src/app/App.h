@@ -16,6 +16,7 @@ struct AppOptions {
     bool bot = false;        // the autopilot plays the battle (straight into the game scene)
     bool developer = false;  // the game configuration's developer switch (advertising off)
     std::string openLayer;   // a screen to open over the game scene once the menu shows (review)
+    std::string link;        // a "zavrik://" link the game is opened with (the desktop's link handler)
     std::string scene = "Splash";  // the first scene: "Splash" (the start-up) or "GamePlay" (straight in)
     int runs = 1;                  // bot runs (headless)
     double seconds = 10;           // simulated seconds (headless)

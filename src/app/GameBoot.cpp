@@ -8,12 +8,18 @@
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/NimbNotifyController.h"
+#include "framework/NimbSystemNotifyManager.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
+#include "services/NimbDeepLinkManager.h"
+#include "services/NimbGalleryController.h"
 #include "services/NimbGameConfig.h"
+#include "services/NimbScreenShotController.h"
+#include "services/NimbSignIn.h"
+#include "services/NimbVibrationManager.h"
 
 namespace zavrik {
 namespace {
@@ -58,6 +64,13 @@ bool BootGame(World& world, std::string& error) {
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
+    // The device services: notifications, vibration, screenshots, images, links, sign-in.
+    services->AddComponent<NimbSystemNotifyManager>();
+    services->AddComponent<NimbVibrationManager>();
+    services->AddComponent<NimbScreenShotController>();
+    services->AddComponent<NimbGalleryController>();
+    services->AddComponent<NimbDeepLinkManager>();
+    services->AddComponent<NimbFacebookManager>();
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
