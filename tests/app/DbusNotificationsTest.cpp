@@ -194,11 +194,13 @@ TEST_F(DbusNotificationsTest, ShowsClosesAndHearsClicksThroughTheRealBus) {
 TEST_F(DbusNotificationsTest, TheManagerClearsWhatAnEarlierRunShowedOnTheSameService) {
     server.Start(bus.address);
     World world;
-    world.Add<INotificationService>(std::unique_ptr<INotificationService>(DbusNotifications::Connect(bus.address)));
+    world.Add<INotificationService>(
+        std::unique_ptr<INotificationService>(DbusNotifications::Connect(bus.address)));
     auto* manager = world.CreateObject("Notify")->AddComponent<NimbSystemNotifyManager>();
     world.Step(0.016f);
     manager->CreateNotification(0, "A", "", "a", "", 0);
-    for (int i = 0; i < 200 && world.Get<PreferenceStore>().GetString(NimbSystemNotifyManager::kShownKey, "").empty();
+    for (int i = 0;
+         i < 200 && world.Get<PreferenceStore>().GetString(NimbSystemNotifyManager::kShownKey, "").empty();
          ++i) {
         world.Step(0.016f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
