@@ -14,6 +14,7 @@
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
 #include "services/FileHelper.h"
+#include "services/NimbDeepLinkManager.h"
 #include "test_support/TempDir.h"
 #include "ui/UiSprites.h"
 
@@ -136,5 +137,29 @@ TEST(GameSession, AScreenNamedOnTheCommandLineOpensOverTheMenu) {
         ASSERT_NE(lc, nullptr);
         EXPECT_NE(lc->GetLayer("LMainMenu"), nullptr);
         EXPECT_EQ(lc->GetLayer(name) != nullptr, std::string(name) == "LRank");
+    }
+}
+
+TEST(GameSession, TheLinkOnTheCommandLineIsTheLaunchLinkWhenItIsTheGames) {
+    struct Case {
+        const char* link;
+        const char* recorded;
+    } cases[] = {{"zavrik://shop?item=7", "zavrik://shop?item=7"},
+                 {"https://elsewhere.example/", "[none]"},
+                 {"", "[none]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        TempDir dir;
+        AppOptions o = Headless(dir, 5);
+        o.scene = "GamePlay";
+        o.link = c.link;
+        std::string error;
+        auto platform = MakeHeadlessPlatform(o);
+        GameSession session(o, *platform);
+        ASSERT_TRUE(session.Boot(error)) << error;
+        session.Run();
+        auto* links = session.world().Find<NimbDeepLinkManager>();
+        ASSERT_NE(links, nullptr);
+        EXPECT_EQ(links->deeplinkURL, c.recorded);
     }
 }
