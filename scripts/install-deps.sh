@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth
   gnuplot-nox
   libarchive-dev libfribidi-dev
+  libsystemd-dev
+  dbus-daemon
 )
 
 missing=()

@@ -63,6 +63,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
             for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
             return ok ? "" : "expected a language code such as fr or ar";
         });
+    cli.add_option("--link", o.link,
+                   "A zavrik:// link to open the game with (what the desktop's link handler passes)");
     cli.add_option("--open", o.openLayer,
                    "A screen to open by its layer name once the main menu shows (LSetting, LRank, ...)")
         ->check([](const std::string& v) -> std::string {

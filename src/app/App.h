@@ -18,6 +18,7 @@ struct AppOptions {
     bool developer = false;   // the game configuration's developer switch (advertising off)
     std::string language;     // the language of the texts ("fr", "ar", ...); English when empty
     std::string openLayer;    // a screen to open over the game scene once the menu shows (review)
+    std::string link;         // a "zavrik://" link the game is opened with (the desktop's link handler)
     std::string scene = "Splash";  // the first scene: "Splash" (the start-up) or "GamePlay" (straight in)
     int runs = 1;                  // bot runs (headless)
     double seconds = 10;           // simulated seconds (headless)

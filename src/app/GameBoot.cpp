@@ -10,6 +10,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/NimbNotifyController.h"
+#include "framework/NimbSystemNotifyManager.h"
 #include "framework/NimbUpdateNotice.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
@@ -22,7 +23,12 @@
 #include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
+#include "services/NimbDeepLinkManager.h"
+#include "services/NimbGalleryController.h"
 #include "services/NimbGameConfig.h"
+#include "services/NimbScreenShotController.h"
+#include "services/NimbSignIn.h"
+#include "services/NimbVibrationManager.h"
 
 namespace zavrik {
 namespace {
@@ -94,6 +100,13 @@ bool BootGame(World& world, std::string& error) {
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
+    // The device services: notifications, vibration, screenshots, images, links, sign-in.
+    services->AddComponent<NimbSystemNotifyManager>();
+    services->AddComponent<NimbVibrationManager>();
+    services->AddComponent<NimbScreenShotController>();
+    services->AddComponent<NimbGalleryController>();
+    services->AddComponent<NimbDeepLinkManager>();
+    services->AddComponent<NimbFacebookManager>();
     // Every analytics event goes through the publisher's fan-out to its loggers.
     Tovra::TovraLogger& fanOut = Tovra::TovraLogger::Init(world);
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer

@@ -9,6 +9,7 @@
 
 #include "app/AppContent.h"
 #include "app/BattleStart.h"
+#include "app/DbusNotifications.h"
 #include "app/GameBoot.h"
 #include "app/ProcessAge.h"
 #include "app/Views.h"
@@ -34,6 +35,7 @@
 #include "screens/StartupProgress.h"
 #include "services/Extensions.h"
 #include "services/FileHelper.h"
+#include "services/NimbDeepLinkManager.h"
 #include "services/NimbGameConfig.h"
 #include "ui/UiSprites.h"
 
@@ -127,9 +129,14 @@ bool GameSession::Boot(std::string& error) {
     World& w = *world_;
     w.resources() = AssetRoots(options_);
     FileHelper::SetDataFolder(DataFolder(options_));
+    // The desktop's notification service, in a window only (headless runs leave the desktop alone).
+    if (!options_.headless)
+        if (auto notifications = DbusNotifications::Connect())
+            w.Add<INotificationService>(std::move(notifications));
     // Known before the configuration starts: a developer build sends no analytics from its start on.
     w.Get<NimbGameConfig>().isDeveloper = options_.developer;
     if (!BootGame(w, error)) return false;
+    if (auto* links = w.Find<NimbDeepLinkManager>()) links->SetLaunchLink(options_.link);
     if (!options_.language.empty() && !NimbLanguage::SetLanguage(options_.language)) {
         error = "--language: there is no language table '" + options_.language + "' (see assets/i18n)";
         return false;

@@ -2,6 +2,7 @@
 #include "app/AppPlatform.h"
 #include "platform/LeakChecks.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "services/NimbDeepLinkManager.h"
 
 namespace zavrik {
 namespace {
@@ -21,6 +22,9 @@ class WindowPlatform final : public AppPlatform {
         sdl_->SetPauseCallback([&world](bool paused) { world.SendApplicationPause(paused); });
         sdl_->SetQuitCallback(std::move(quit));
         sdl_->SetBackCallback([this] { sdl_->RequestQuit(); });
+        sdl_->SetDropCallback([&world](const std::string& text) {
+            if (auto* links = world.Find<NimbDeepLinkManager>()) links->OnDeepLinkActivated(text);
+        });
     }
     std::optional<float> BeginFrame(Input& input) override {
         if (sdl_->QuitRequested()) return std::nullopt;

@@ -22,6 +22,7 @@
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
 #include "services/NimbObjectPoolManager.h"
+#include "services/NimbRateAppController.h"
 
 namespace zavrik {
 namespace {
@@ -125,6 +126,7 @@ Routine GamePlayController::InitScene() {
             OpenPrompt(std::move(p));
         }
     }
+    if (auto* rate = NimbRateAppController::Instance()) rate->StartWaitReviewInfo();
     // The banner advertisement and the store-review wait start here once those services exist.
     ready_ = true;
 }

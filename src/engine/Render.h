@@ -3,10 +3,12 @@
 // with sort keys. The SDL backend draws it; the headless backend drops it (tests may read it).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Texture2D.h"
 
 namespace zavrik {
 
@@ -131,6 +133,9 @@ class IRenderer {
     virtual Vec2 MeasureText(const std::string& text, float fontSize, bool bold) = 0;
     // Draws one frame's list (already sorted) and presents it.
     virtual void Present(const DrawList& list) = 0;
+    // The last presented frame drawn again off screen and read back: an opaque image of the drawable
+    // area, rows top to bottom. None when this renderer draws no pixels.
+    virtual std::optional<Texture2D> ReadFrame() { return std::nullopt; }
 };
 
 }  // namespace zavrik

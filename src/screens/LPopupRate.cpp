@@ -7,6 +7,7 @@
 #include "profile/DatabaseController.h"
 #include "screens/LayerTexts.h"
 #include "screens/ScreenActions.h"
+#include "services/NimbRateAppController.h"
 #include "ui/Button.h"
 
 namespace zavrik {
@@ -70,7 +71,10 @@ void LPopupRate::BtCloseClickListener() {
 }
 
 void LPopupRate::ShowStoreRating() {
-    log::Info("store rating asked for: this platform has no store, nothing is opened");
+    if (NimbRateAppController* rate = NimbRateAppController::Instance())
+        rate->ShowRate();
+    else
+        log::Info("store rating asked for: no rating controller, nothing is opened");
 }
 
 }  // namespace zavrik

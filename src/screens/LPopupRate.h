@@ -34,7 +34,7 @@ class LPopupRate : public RunPopup {
     void BtCloseClickListener();
 
   private:
-    // The store's rating page; the desktop has no store.
+    // The store's review flow (the rating controller's).
     void ShowStoreRating();
 };
 

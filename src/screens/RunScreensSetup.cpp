@@ -26,6 +26,7 @@
 #include "screens/LReward.h"
 #include "screens/LSetting.h"
 #include "screens/LShadow.h"
+#include "screens/LStoreReview.h"
 #include "screens/LTreeGold.h"
 #include "screens/LUnlockChar.h"
 #include "screens/LUpgrade.h"
@@ -69,6 +70,7 @@ void RegisterRunScreens() {
 RunScreensDirector& InstallRunScreens(World& world) {
     RegisterRunScreens();
     if (RunScreensDirector* d = world.Find<RunScreensDirector>()) return *d;
+    InstallStoreReview(world);
     GameObject* g = world.CreateObject("RunScreens");
     world.DontDestroyOnLoad(g);
     return *g->AddComponent<RunScreensDirector>();

@@ -15,6 +15,7 @@
 #include "publisher/TovraSdk.h"
 #include "screens/LWidgetDemo.h"
 #include "services/FileHelper.h"
+#include "services/NimbDeepLinkManager.h"
 #include "test_support/TempDir.h"
 #include "ui/UiSprites.h"
 
@@ -182,4 +183,29 @@ TEST(GameSession, AnUnknownLanguageIsRefusedAtBoot) {
     GameSession session(o, *platform);
     EXPECT_FALSE(session.Boot(error));
     EXPECT_NE(error.find("'xx'"), std::string::npos) << error;
+}
+
+// A link given on the command line is the launch link when it is the game's own.
+TEST(GameSession, TheLinkOnTheCommandLineIsTheLaunchLinkWhenItIsTheGames) {
+    struct Case {
+        const char* link;
+        const char* recorded;
+    } cases[] = {{"zavrik://shop?item=7", "zavrik://shop?item=7"},
+                 {"https://elsewhere.example/", "[none]"},
+                 {"", "[none]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        TempDir dir;
+        AppOptions o = Headless(dir, 5);
+        o.scene = "GamePlay";
+        o.link = c.link;
+        std::string error;
+        auto platform = MakeHeadlessPlatform(o);
+        GameSession session(o, *platform);
+        ASSERT_TRUE(session.Boot(error)) << error;
+        session.Run();
+        auto* links = session.world().Find<NimbDeepLinkManager>();
+        ASSERT_NE(links, nullptr);
+        EXPECT_EQ(links->deeplinkURL, c.recorded);
+    }
 }

@@ -310,6 +310,13 @@ void SdlPlatform::PumpEvents(Input& input) {
             case SDL_RENDER_DEVICE_RESET:
                 renderer_->ReloadTextures();
                 break;
+            case SDL_DROPTEXT:
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    if (onDrop_) onDrop_(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             default:
                 break;
         }

@@ -115,6 +115,8 @@ class SdlPlatform {
     void SetQuitCallback(std::function<void()> cb) { onQuit_ = std::move(cb); }
     // Called for the Escape key and Android's back button.
     void SetBackCallback(std::function<void()> cb) { onBack_ = std::move(cb); }
+    // Text or a file dropped on the window (a link dragged from a browser arrives as either).
+    void SetDropCallback(std::function<void(const std::string& text)> cb) { onDrop_ = std::move(cb); }
 
     // Handles pending events (pointer events go to `input`), waits while in the background, and
     // returns the real seconds since the previous call (1/60 on the first and the first after the
@@ -166,6 +168,7 @@ class SdlPlatform {
 
     std::function<void(bool)> onPause_;
     std::function<void()> onQuit_, onBack_;
+    std::function<void(const std::string&)> onDrop_;
     std::atomic<bool> paused_{false}, minimized_{false}, background_{false}, quit_{false};
     std::atomic<bool> quitRaised_{false}, cancelPointers_{false};
     std::atomic<bool> wentAway_{false};  // paused since the last BeginFrame

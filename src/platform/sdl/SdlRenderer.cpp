@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -745,35 +746,42 @@ void SdlRenderer::Present(const DrawList& list) {
     SDL_RenderPresent(impl_->sdl);
 }
 
-bool SdlRenderer::Screenshot(const std::string& path) {
+std::optional<Texture2D> SdlRenderer::ReadFrame() {
     auto& I = *impl_;
     DrawFrame(I, I.last, Frame(), options_.clearColor, options_.barColor);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(I.sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
-        log::Error("Screenshot {}: no drawable area: {}", path, SDL_GetError());
+        log::Error("The frame cannot be read: no drawable area: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    Texture2D image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(I.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
+        log::Error("The frame cannot be read: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    // Read-back alpha is whatever the back buffer holds; the frame is opaque.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool SdlRenderer::Screenshot(const std::string& path) {
+    std::optional<Texture2D> frame = ReadFrame();
+    if (!frame) return false;
+    std::optional<std::string> png = frame->EncodePng();
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (png) out.write(png->data(), std::streamsize(png->size()));
+    out.close();
+    if (!png || !out) {
+        log::Error("Screenshot {} cannot be written", path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        log::Error("Screenshot {}: {}", path, SDL_GetError());
-        return false;
-    }
-    bool ok = SDL_RenderReadPixels(I.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    if (!ok) log::Error("Screenshot {}: the frame cannot be read: {}", path, SDL_GetError());
-    if (ok) {
-        // Read-back alpha is whatever the back buffer holds; a screenshot is opaque.
-        for (int y = 0; y < h; ++y) {
-            auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
-        }
-        std::error_code ec;
-        auto parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
-        if (!ok) log::Error("Screenshot {} cannot be written: {}", path, IMG_GetError());
-    }
-    SDL_FreeSurface(s);
-    return ok;
+    return true;
 }
 
 }  // namespace zavrik

@@ -61,6 +61,8 @@ class SdlRenderer : public IRenderer {
     // bars included, to `path` as an opaque PNG. False, with an error line, when reading the pixels or
     // writing the file fails.
     bool Screenshot(const std::string& path);
+    // The whole output, bars included, as Screenshot writes it.
+    std::optional<Texture2D> ReadFrame() override;
 
     // While suspended (app in the background) Present draws nothing.
     void SetSuspended(bool suspended) { suspended_ = suspended; }
