@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/AppUtils.h"
+#include "publisher/ILogger.h"
 #include "publisher/RemoteConfig.h"
 #include "publisher/TovraAdsSdk.h"
 
@@ -23,6 +24,24 @@ struct SdkState {
 
 SdkState& State() {
     return World::Current().Get<SdkState>();
+}
+
+// Where an advertising report's event-log record goes: the only place that sends "log_ads".
+void SendLogAds(World& world, const EventParams& params) {
+    world.Get<IAnalytics>().Log("log_ads", params);
+}
+
+// Where the analytics events of the advertising reports go (the analytics service adds
+// "success" = 1 to each).
+void SendAdsAnalytics(World& world, const char* event) {
+    world.Get<IAnalytics>().Log(event, {std::string("success"), int32_t(1)});
+}
+
+// Where a paid impression's revenue record goes: the attribution service's logger, when the world
+// has one.
+void SendAdRevenue(World& world, const EventParams& params, double revenue) {
+    if (ILogger* attribution = world.Find<ILogger>())
+        attribution->LogAdRevenue(TovraSdk::kAdRevenueSource, revenue, "USD", params);
 }
 
 }  // namespace
@@ -106,8 +125,7 @@ void TovraSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const
                   {EventValue(std::string("type")), EventValue(type), EventValue(std::string("state")),
                    EventValue(stateText), EventValue(std::string("placement")), EventValue(placement),
                    EventValue(std::string("countPlay")), EventValue(s.countPlay)});
-    IAnalytics& analytics = world.Get<IAnalytics>();
-    analytics.Log("log_ads", params);
+    SendLogAds(world, params);
 
     const char* event = nullptr;
     if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW)
@@ -116,7 +134,20 @@ void TovraSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const
         event = "ad_show_rewarded";
     else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::COMPLETE)
         event = "ad_complete_rewarded";
-    if (event) analytics.Log(event, {std::string("success"), int32_t(1)});
+    if (event) SendAdsAnalytics(world, event);
+}
+
+void TovraSdk::LogAdRevenue(const AdInfo& info) {
+    World& world = World::Current();
+    world.Get<IAnalytics>().Log(
+        "ad_impression",
+        {std::string("ad_platform"), std::string("AppLovin"), std::string("ad_source"), info.networkName,
+         std::string("ad_unit_name"), info.adUnitIdentifier, std::string("ad_format"), info.format,
+         std::string("value"), info.revenue, std::string("currency"), std::string("USD")});
+    SendAdRevenue(world,
+                  {std::string("network"), info.networkName, std::string("unit"), info.adUnitIdentifier,
+                   std::string("placement"), info.placement},
+                  info.revenue);
 }
 
 }  // namespace zavrik::Tovra
