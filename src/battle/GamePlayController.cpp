@@ -123,7 +123,9 @@ Routine GamePlayController::InitScene() {
             OpenPrompt(std::move(p));
         }
     }
-    // The banner advertisement and the store-review wait start here once those services exist.
+    // The banner advertisement shows once, now; the store-review wait starts here once that service
+    // exists.
+    Tovra::TovraAdsSdk::ShowBanner();
     ready_ = true;
 }
 

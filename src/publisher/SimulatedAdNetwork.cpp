@@ -6,6 +6,7 @@
 #include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
 #include "publisher/LAdsSimulated.h"
+#include "ui/Canvas.h"
 #include "ui/CanvasScaler.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -25,6 +26,28 @@ const char* KindText(AdFormat format) {
             return "Interstitial";
     }
 }
+
+// Keeps the screens above the banner while it shows: the world's UiSafeArea strip is the banner
+// frame's height in screen pixels, followed every frame (the window may change size).
+class BannerSafeArea : public Behaviour {
+  protected:
+    void Update() override { Claim(); }
+    void OnDisable() override { Release(); }
+    void OnDestroy() override { Release(); }
+
+  private:
+    void Claim() {
+        float pixels = 0;
+        if (GameObject* banner = gameObject()->FindDeep("banner"); banner && banner->activeInHierarchy())
+            if (auto* rt = banner->GetComponent<RectTransform>())
+                if (auto* canvas = gameObject()->GetComponent<Canvas>())
+                    pixels = rt->Size().y * canvas->scaleFactor();
+        world().Get<UiSafeArea>().bottom = pixels;
+    }
+    void Release() {
+        if (UiSafeArea* area = world().Find<UiSafeArea>()) area->bottom = 0;
+    }
+};
 
 }  // namespace
 
@@ -235,6 +258,7 @@ GameObject* SimulatedAdNetwork::Views() {
         return nullptr;
     }
     world_.DontDestroyOnLoad(root);
+    root->AddComponent<BannerSafeArea>();
     root->SetActive(true);
     for (const char* name : {"banner", "mrec"})
         if (GameObject* frame = root->FindDeep(name)) {
