@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/World.h"
-#include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/Selectable.h"
@@ -56,9 +55,6 @@ inline ::testing::AssertionResult ClickButton(GameObject* root, std::string_view
     auto* rt = target->GetComponent<RectTransform>();
     if (!rt) return ::testing::AssertionFailure() << "'" << name << "' has no RectTransform";
     World& w = target->world();
-    // Measured where the next frame puts it: the screen's safe area may have moved since the last
-    // layout.
-    if (Canvas* c = rt->canvas()) c->rootCanvas()->Layout();
     Vec2 p = rt->ScreenCenter();
     EventSystem* es = EventSystem::Get(w);
     es->ClearDiagnostics();
