@@ -28,6 +28,7 @@ struct AdsViewsTest : AdsFixture {
         std::string error;
         button = UiTemplates::Build(doc, "btWatch", nullptr, error);
         ASSERT_NE(button, nullptr) << error;
+        button->SetActive(true);
         world.Step(kFrame);
     }
 };

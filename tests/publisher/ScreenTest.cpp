@@ -219,6 +219,7 @@ TEST_F(ScreenTest, TheScreensKeepClearOfTheBannerWhileItShows) {
         std::string error;
         GameObject* g = UiTemplates::Build(doc, name, nullptr, error);
         EXPECT_NE(g, nullptr) << error;
+        g->SetActive(true);
         return g->FindDeep("bar")->GetComponent<RectTransform>();
     };
     RectTransform* bar = screen("Menu", false);
