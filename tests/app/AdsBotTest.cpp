@@ -72,7 +72,6 @@ class JudgedMediation final : public IAdMediation {
             EXPECT_GE(now - lastFullScreen_, gap - 1e-3) << placement << " at " << elapsed << " s";
             EXPECT_EQ(blocked_.count(placement), 0u) << placement;
             EXPECT_FALSE(firstRunLocked) << placement << " during the first run";
-            placements.insert(placement);
         }
         if (format == AdFormat::Rewarded) rewardedPlacements.insert(placement);
         ++shows[format];
@@ -88,7 +87,7 @@ class JudgedMediation final : public IAdMediation {
     void ShowView(const std::string& unit) override { network_.ShowView(unit); }
     void HideView(const std::string& unit) override { network_.HideView(unit); }
 
-    std::set<std::string> placements, rewardedPlacements;
+    std::set<std::string> rewardedPlacements;
 
   private:
     World& world_;
@@ -131,7 +130,7 @@ TEST(AdsBot, InterstitialsOnlyWhereThePacingAllowsAndEveryRewardedVideoPays) {
     p.Settle(15);  // an advertisement still on screen ends
 
     EXPECT_GT(judge.shows[AdFormat::Interstitial], 0) << "the runs met no interstitial";
-    EXPECT_GT(judge.shows[AdFormat::Rewarded], 0) << "the autopilot watched no video";
+    EXPECT_GE(judge.rewardedPlacements.size(), 2u) << "the autopilot watched videos for too few buttons";
     EXPECT_EQ(judge.hidden[AdFormat::Rewarded], judge.shows[AdFormat::Rewarded]);
     EXPECT_EQ(judge.rewards, judge.shows[AdFormat::Rewarded]) << "every video watched to its end pays";
     EXPECT_EQ(TovraAdsSdk::GetAdsCountToday(), judge.shows[AdFormat::Rewarded]);
