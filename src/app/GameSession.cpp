@@ -21,6 +21,7 @@
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "profile/DatabaseController.h"
+#include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
 #include "screens/LRank.h"
@@ -128,6 +129,13 @@ bool GameSession::Boot(std::string& error) {
     FileHelper::SetDataFolder(DataFolder(options_));
     if (!BootGame(w, error)) return false;
     w.Get<NimbGameConfig>().isDeveloper = options_.developer;
+    if (auto* ads = dynamic_cast<Tovra::SimulatedAdNetwork*>(w.Find<Tovra::IAdMediation>())) {
+        Tovra::SimulatedAdNetwork::Settings s = ads->settings;
+        s.loadDelay = options_.adsLoadDelay;
+        s.failLoadShare = options_.adsFailLoads;
+        s.seed = options_.seed;
+        ads->Configure(s);
+    }
 
     auto& content = w.Emplace<AppContent>();
     content.Load(w.platform().renderer, w.resources());

@@ -71,7 +71,8 @@ std::unique_ptr<IAdMediation> IAdMediation::CreateDefault(World& world) {
     return std::make_unique<SimulatedAdNetwork>(world);
 }
 
-SimulatedAdNetwork::SimulatedAdNetwork(World& world, Settings s) : settings(s), world_(world) {
+SimulatedAdNetwork::SimulatedAdNetwork(World& world, Settings s)
+    : settings(s), world_(world), random_(s.seed) {
     RegisterFrameworkTemplates();
     RegisterLayerClass<LAdsSimulated>(LAdsSimulated::kLayerName);
 }
@@ -125,7 +126,9 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& adUnit) {
                              Unit& unit = units_[adUnit];
                              unit.loading = false;
                              unit.pendingLoad = 0;
-                             if (settings.failLoads) {
+                             if (settings.failLoads || (settings.failLoadShare > 0 &&
+                                                        random_.NextDouble() < settings.failLoadShare)) {
+                                 ++loadFailures_[format];
                                  Emit(format, &AdCallbacks::loadFailed, adUnit, AdError{204, "No fill"});
                                  return;
                              }
@@ -237,6 +240,11 @@ void SimulatedAdNetwork::HideView(const std::string& adUnit) {
 int32_t SimulatedAdNetwork::LoadRequests(AdFormat format) const {
     auto it = loadRequests_.find(format);
     return it == loadRequests_.end() ? 0 : it->second;
+}
+
+int32_t SimulatedAdNetwork::LoadFailures(AdFormat format) const {
+    auto it = loadFailures_.find(format);
+    return it == loadFailures_.end() ? 0 : it->second;
 }
 
 LAdsSimulated* SimulatedAdNetwork::ShowingLayer() const {
