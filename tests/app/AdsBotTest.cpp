@@ -106,11 +106,13 @@ TEST(AdsBot, InterstitialsOnlyWhereThePacingAllowsAndEveryRewardedVideoPays) {
     p.world().Provide<IWallClock>(clock.get());
     ASSERT_TRUE(p.Boot());
     ASSERT_TRUE(RemoteConfig::LoadFromJsonText(R"({"blockAdsStr":"UI_LRank_BtNext"})"));
-    judged = std::make_unique<JudgedMediation>(p.world(), p.ads(), std::set<std::string>{"UI_LRank_BtNext"});
+    SimulatedAdNetwork& network = p.ads();
+    judged = std::make_unique<JudgedMediation>(p.world(), network, std::set<std::string>{"UI_LRank_BtNext"});
     JudgedMediation& judge = *judged;
     p.world().Provide<IAdMediation>(&judge);  // before the splash scene starts the advertising layer
 
     ASSERT_TRUE(p.WaitForLayer("LMainMenu"));
+    EXPECT_TRUE(network.IsViewShown("simulated-banner")) << "the game scene shows the banner once it stands";
     auto* pilot = p.world().CreateObject("Pilot")->AddComponent<BattleAutopilot>(5);
     pilot->keepPlaying = true;
     pilot->maxRevives = 1;
