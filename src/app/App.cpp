@@ -51,6 +51,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
                  "Open a popup and show one toast of each kind over the game scene");
     cli.add_flag("--ads-demo", o.adsDemo,
                  "Show the banner and a rewarded video of the simulated ad network over the game scene");
+    cli.add_option("--ads-load-delay", o.adsLoadDelay,
+                   "Seconds the simulated ad network takes to load an advertisement (default 1)")
+        ->check(CLI::Range(0.0, 600.0));
+    cli.add_option("--ads-fail-loads", o.adsFailLoads,
+                   "Share of the simulated ad network's loads that find no advertisement, 0 to 1 (default 0)")
+        ->check(CLI::Range(0.0, 1.0));
     cli.add_flag("--developer", o.developer,
                  "Developer build: the developer switch of the game configuration (advertising off)");
     cli.add_option("--scene", o.scene,

@@ -14,6 +14,8 @@ struct AppOptions {
     bool widgetDemo = false;  // the framework's widget showcase over the game scene
     bool layerDemo = false;   // open a popup and show toasts over the first view (screen framework review)
     bool adsDemo = false;     // show the banner and a rewarded video of the simulated ad network
+    float adsLoadDelay = 1;   // real seconds the simulated ad network takes to load an advertisement
+    float adsFailLoads = 0;   // the share of its loads that find no advertisement
     bool bot = false;         // the autopilot plays the battle (straight into the game scene)
     bool developer = false;   // the game configuration's developer switch (advertising off)
     std::string language;     // the language of the texts ("fr", "ar", ...); English when empty

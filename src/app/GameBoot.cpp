@@ -22,6 +22,7 @@
 #include "publisher/TovraConfigAsset.h"
 #include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
+#include "services/NimbAdsSdk.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbDeepLinkManager.h"
 #include "services/NimbGalleryController.h"
@@ -54,6 +55,7 @@ void StartGameConfig(World& world, const Tovra::TovraConfig& publisher) {
     if (!publisher.gameLogUrl.empty())
         config.nimbAnalystics = std::make_unique<NimbAnalytics>(publisher.gameLogUrl);
     NimbUpdateNotice::Install(config);
+    config.initAds = &NimbAdsSdk::InitAds;
     GameConfig::SetTimePlaySource(&NimbGameConfig::GetTimePlay);
     config.Init(world);
 }

@@ -23,6 +23,7 @@
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "profile/DatabaseController.h"
+#include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
 #include "screens/LRank.h"
@@ -140,6 +141,13 @@ bool GameSession::Boot(std::string& error) {
     if (!options_.language.empty() && !NimbLanguage::SetLanguage(options_.language)) {
         error = "--language: there is no language table '" + options_.language + "' (see assets/i18n)";
         return false;
+    }
+    if (auto* ads = dynamic_cast<Tovra::SimulatedAdNetwork*>(w.Find<Tovra::IAdMediation>())) {
+        Tovra::SimulatedAdNetwork::Settings s = ads->settings;
+        s.loadDelay = options_.adsLoadDelay;
+        s.failLoadShare = options_.adsFailLoads;
+        s.seed = options_.seed;
+        ads->Configure(s);
     }
 
     auto& content = w.Emplace<AppContent>();

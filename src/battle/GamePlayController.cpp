@@ -127,7 +127,8 @@ Routine GamePlayController::InitScene() {
         }
     }
     if (auto* rate = NimbRateAppController::Instance()) rate->StartWaitReviewInfo();
-    // The banner advertisement and the store-review wait start here once those services exist.
+    // The banner advertisement shows once, now.
+    Tovra::TovraAdsSdk::ShowBanner();
     ready_ = true;
 }
 

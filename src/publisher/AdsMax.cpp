@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "publisher/TovraAppOpenManager.h"
-#include "services/IAnalytics.h"
+#include "publisher/TovraSdk.h"
 
 namespace zavrik::Tovra {
 
@@ -82,12 +83,16 @@ void AdsMax::InitializeRewardedAds() {
             a.RetryLoad(AdFormat::Rewarded, a._rewardedRetryAttempt, a._tweenRewardedVideo);
         });
     c.displayFailed = Bound<const std::string&, const AdError&, const AdInfo&>(
-        [](AdsMax& a, const std::string&, const AdError&, const AdInfo&) {
+        [](AdsMax& a, const std::string&, const AdError& e, const AdInfo&) {
+            log::Warn("Rewarded video not shown: {}", e.message);
+            a._eventRewarded = nullptr;
+            if (auto fn = std::exchange(a._eventRewardedDisplayFailed, nullptr)) fn();
             a.Mediation()->Load(AdFormat::Rewarded, a.config_.maxRewarded);
         });
     c.rewardReceived = Bound<const std::string&, const AdInfo&>(
         [](AdsMax& a, const std::string&, const AdInfo&) { a._isRewarded = true; });
     c.hidden = Bound<const std::string&, const AdInfo&>([](AdsMax& a, const std::string&, const AdInfo&) {
+        a._eventRewardedDisplayFailed = nullptr;
         if (a._eventRewarded) {
             auto fn = a._eventRewarded;
             fn(a._isRewarded);
@@ -153,11 +158,7 @@ void AdsMax::RetryLoad(AdFormat format, int32_t& attempts, TweenRef& pending) {
 }
 
 void AdsMax::OnAdRevenuePaidEvent(const std::string&, const AdInfo& info) {
-    world_.Get<IAnalytics>().Log(
-        "ad_impression",
-        {std::string("ad_platform"), std::string("AppLovin"), std::string("ad_source"), info.networkName,
-         std::string("ad_unit_name"), info.adUnitIdentifier, std::string("ad_format"), info.format,
-         std::string("value"), info.revenue, std::string("currency"), std::string("USD")});
+    TovraSdk::LogAdRevenue(info);
 }
 
 void AdsMax::ShowInterstitial(std::function<void()> onClosed, const std::string& placement) {
@@ -170,8 +171,10 @@ bool AdsMax::IsInterstitialReady() {
            Mediation()->IsReady(AdFormat::Interstitial, config_.maxInterstitial);
 }
 
-void AdsMax::ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement) {
+void AdsMax::ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement,
+                          std::function<void()> onDisplayFailed) {
     _eventRewarded = std::move(onRewarded);
+    _eventRewardedDisplayFailed = std::move(onDisplayFailed);
     _isRewarded = false;
     Mediation()->Show(AdFormat::Rewarded, config_.maxRewarded, placement);
 }

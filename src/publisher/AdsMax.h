@@ -36,7 +36,8 @@ class AdsMax final : public IAdsManager {
 
     void ShowInterstitial(std::function<void()> onClosed, const std::string& placement = "") override;
     bool IsInterstitialReady() override;
-    void ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement = "") override;
+    void ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement = "",
+                      std::function<void()> onDisplayFailed = nullptr) override;
     bool IsRewardedReady() override;
     void ShowAppOpen(std::function<void()> onClosed) override;
     void ShowBanner() override;
@@ -49,6 +50,7 @@ class AdsMax final : public IAdsManager {
     TweenRef _tweenRewardedVideo;
     std::function<void()> _eventInterstitialClosed;
     std::function<void(bool)> _eventRewarded;
+    std::function<void()> _eventRewardedDisplayFailed;
     std::function<void()> _eventAppOpenClosed;
 
   private:

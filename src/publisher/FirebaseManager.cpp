@@ -31,50 +31,6 @@ FirebaseState& State() {
     return World::Current().Get<FirebaseState>();
 }
 
-std::string Trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return "";
-    return std::string(s.substr(b, s.find_last_not_of(ws) - b + 1));
-}
-
-bool ToInt(const std::string& text, int32_t& out) {
-    const std::string t = Trim(text);
-    auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-    return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
-
-bool ToBool(const std::string& text, bool& out) {
-    std::string t = Trim(text);
-    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "true" || t == "1") return out = true, true;
-    if (t == "false" || t == "0") return out = false, true;
-    return false;
-}
-
-// Every remote value arrives as text; a number or a flag written without quotes is taken as its text.
-bool ValueText(const nlohmann::json& v, std::string& out) {
-    if (v.is_string()) {
-        out = v.get<std::string>();
-        return true;
-    }
-    if (v.is_number() || v.is_boolean()) {
-        out = v.dump();
-        return true;
-    }
-    return false;
-}
-
-nlohmann::ordered_json RecordJson(const RemoteConfig& c) {
-    nlohmann::ordered_json j;
-    j["upAppVersion"] = c.upAppVersion;
-    j["adsConfigStr"] = c.adsConfigStr;
-    j["logEnable"] = c.logEnable;
-    j["blockAdsStr"] = c.blockAdsStr;
-    j["setBlockAds"] = c.setBlockAds;
-    return j;
-}
-
 std::optional<std::string> ReadFile(const std::string& path) {
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(FileHelper::GetDataFolder()) / p;
@@ -161,34 +117,8 @@ void FirebaseManager::EventLogin() {
 }
 
 bool FirebaseManager::LoadRemoteConfig(std::string_view jsonText, std::string* errorOut) {
-    log::Info("LoadRemoteConfig");
-    auto fail = [errorOut](const std::string& e) {
-        log::Error("LoadRemoteConfig: {}; the previous values stay in force", e);
-        if (errorOut) *errorOut = e;
-        return false;
-    };
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("the document is not a JSON object");
-    RemoteConfig& current = RemoteConfig::CONFIG();
-    RemoteConfig next;
-    next.isTestMode = current.isTestMode;
-    for (auto& [key, value] : j.items()) {
-        std::string text;
-        if (!ValueText(value, text)) return fail("the value of \"" + key + "\" is not a text");
-        if (key == "upAppVersion") {
-            if (!ToInt(text, next.upAppVersion))
-                return fail("\"upAppVersion\" is not a whole number: " + text);
-        } else if (key == "logEnable") {
-            if (!ToBool(text, next.logEnable)) return fail("\"logEnable\" is not true or false: " + text);
-        } else if (key == "adsConfigStr") {
-            next.adsConfigStr = text;
-        } else if (key == "blockAdsStr") {
-            next.blockAdsStr = text;
-        }
-    }
-    next.DecodeData();
-    current = std::move(next);
-    log::Info("LoadRemoteConfig Complete: {}", RecordJson(current).dump());
+    // One reader of remote values: the record's own, field by field, all or nothing.
+    if (!RemoteConfig::LoadFromJsonText(jsonText, errorOut)) return false;
     if (auto& told = State().eventRemoteConfigLoaded) told();
     return true;
 }

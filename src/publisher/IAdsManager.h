@@ -13,8 +13,10 @@ class IAdsManager {
     // that asked (for the network's reports).
     virtual void ShowInterstitial(std::function<void()> onClosed, const std::string& placement = "") = 0;
     virtual bool IsInterstitialReady() = 0;
-    // Shows the loaded rewarded video; `onRewarded(true)` when its reward was earned.
-    virtual void ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement = "") = 0;
+    // Shows the loaded rewarded video; `onRewarded(true)` when its reward was earned, false when it
+    // was closed without. When the video cannot be shown at all, `onDisplayFailed` runs instead.
+    virtual void ShowRewarded(std::function<void(bool)> onRewarded, const std::string& placement = "",
+                              std::function<void()> onDisplayFailed = nullptr) = 0;
     virtual bool IsRewardedReady() = 0;
     virtual void ShowAppOpen(std::function<void()> onClosed) = 0;
     virtual void ShowBanner() = 0;

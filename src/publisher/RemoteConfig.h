@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zavrik {
@@ -28,6 +29,8 @@ struct AdsConfig {
     // Stage thresholds on the wall clock after the first open; element 0 is also the delay before
     // the first interstitial.
     std::vector<float> listTimeStartToShowInterstitial{60, 300};
+
+    bool operator==(const AdsConfig&) const = default;
 };
 
 struct RemoteConfig {
@@ -45,6 +48,20 @@ struct RemoteConfig {
     static std::unique_ptr<RemoteConfig> CreateDefault(World&) { return std::make_unique<RemoteConfig>(); }
 
     void SetTestMode() { isTestMode = true; }
+
+    // Takes a fetched set of remote values: a JSON object of key -> value ("upAppVersion",
+    // "adsConfigStr", "logEnable", "blockAdsStr"). Values normally arrive as text and are converted to
+    // the field's type; a value already of that type (a number, a bool, the pacing record as an
+    // object) is taken as it is. Keys without a field are ignored, fields without a key (or with
+    // null) keep their built-in values. On success the new record replaces the current world's
+    // record (keeping its test mode) and is decoded; true. When the text is not a JSON object or one
+    // value cannot be converted, the load is abandoned with `error` set and the logged reason, and
+    // the previous record stays in force; false.
+    static bool LoadFromJsonText(std::string_view text, std::string* error = nullptr);
+    // Builds the record LoadFromJsonText would make, without installing or decoding it.
+    static std::optional<RemoteConfig> ParseJsonText(std::string_view text, std::string& error);
+    // The remote fields and the decoded pacing record as JSON text (for the log).
+    std::string ToJsonText() const;
     // Reads `adsConfigStr` into `adsConfig` (the defaults when it is not a valid record, with the
     // error logged) and `blockAdsStr` into `setBlockAds` (split at ",", pieces trimmed); an empty
     // text leaves its field as it was.
@@ -61,6 +78,8 @@ struct RemoteConfig {
     // the highest stage whose threshold is below `elapsed` (the last gap when the gap list is
     // shorter), 60 before the first stage or without both lists.
     float GetTimeBetweenShowInterstitial(float elapsed) const;
+
+    bool operator==(const RemoteConfig&) const = default;
 };
 
 }  // namespace zavrik::Tovra

@@ -6,6 +6,7 @@
 #include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
 #include "publisher/LAdsSimulated.h"
+#include "ui/Canvas.h"
 #include "ui/CanvasScaler.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -25,6 +26,28 @@ const char* KindText(AdFormat format) {
             return "Interstitial";
     }
 }
+
+// Keeps the screens above the banner while it shows: the world's UiSafeArea strip is the banner
+// frame's height in screen pixels, followed every frame (the window may change size).
+class BannerSafeArea : public Behaviour {
+  protected:
+    void Update() override { Claim(); }
+    void OnDisable() override { Release(); }
+    void OnDestroy() override { Release(); }
+
+  private:
+    void Claim() {
+        float pixels = 0;
+        if (GameObject* banner = gameObject()->FindDeep("banner"); banner && banner->activeInHierarchy())
+            if (auto* rt = banner->GetComponent<RectTransform>())
+                if (auto* canvas = gameObject()->GetComponent<Canvas>())
+                    pixels = rt->Size().y * canvas->scaleFactor();
+        world().Get<UiSafeArea>().bottom = pixels;
+    }
+    void Release() {
+        if (UiSafeArea* area = world().Find<UiSafeArea>()) area->bottom = 0;
+    }
+};
 
 }  // namespace
 
@@ -48,7 +71,8 @@ std::unique_ptr<IAdMediation> IAdMediation::CreateDefault(World& world) {
     return std::make_unique<SimulatedAdNetwork>(world);
 }
 
-SimulatedAdNetwork::SimulatedAdNetwork(World& world, Settings s) : settings(s), world_(world) {
+SimulatedAdNetwork::SimulatedAdNetwork(World& world, Settings s)
+    : settings(s), world_(world), random_(s.seed) {
     RegisterFrameworkTemplates();
     RegisterLayerClass<LAdsSimulated>(LAdsSimulated::kLayerName);
 }
@@ -102,7 +126,9 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& adUnit) {
                              Unit& unit = units_[adUnit];
                              unit.loading = false;
                              unit.pendingLoad = 0;
-                             if (settings.failLoads) {
+                             if (settings.failLoads || (settings.failLoadShare > 0 &&
+                                                        random_.NextDouble() < settings.failLoadShare)) {
+                                 ++loadFailures_[format];
                                  Emit(format, &AdCallbacks::loadFailed, adUnit, AdError{204, "No fill"});
                                  return;
                              }
@@ -216,6 +242,11 @@ int32_t SimulatedAdNetwork::LoadRequests(AdFormat format) const {
     return it == loadRequests_.end() ? 0 : it->second;
 }
 
+int32_t SimulatedAdNetwork::LoadFailures(AdFormat format) const {
+    auto it = loadFailures_.find(format);
+    return it == loadFailures_.end() ? 0 : it->second;
+}
+
 LAdsSimulated* SimulatedAdNetwork::ShowingLayer() const {
     return showing_ ? layer_.Get() : nullptr;
 }
@@ -235,6 +266,7 @@ GameObject* SimulatedAdNetwork::Views() {
         return nullptr;
     }
     world_.DontDestroyOnLoad(root);
+    root->AddComponent<BannerSafeArea>();
     root->SetActive(true);
     for (const char* name : {"banner", "mrec"})
         if (GameObject* frame = root->FindDeep(name)) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "publisher/IAdMediation.h"
 #include "publisher/TovraConfig.h"
 
@@ -27,8 +28,10 @@ class LAdsSimulated;
 class SimulatedAdNetwork final : public IAdMediation {
   public:
     struct Settings {
-        float loadDelay = 1;          // real seconds from a load request to its answer
-        bool failLoads = false;       // every load answers "no fill"
+        float loadDelay = 1;      // real seconds from a load request to its answer
+        bool failLoads = false;   // every load answers "no fill"
+        float failLoadShare = 0;  // this share of the loads answers "no fill" (drawn from `seed`)
+        uint64_t seed = 1;
         bool failShows = false;       // every show fails to display (the advertisement is used up)
         float fullScreenSeconds = 5;  // countdown of interstitial and app-open advertisements
         float rewardedSeconds = 10;   // countdown of a rewarded video
@@ -50,6 +53,11 @@ class SimulatedAdNetwork final : public IAdMediation {
     static TovraConfig Units();
 
     Settings settings;
+    // Replaces the settings and restarts the draws of the failing loads from their seed.
+    void Configure(const Settings& s) {
+        settings = s;
+        random_.Seed(s.seed);
+    }
     // Play (the default) shows the real advertisement.
     void ForceRewarded(RewardedOutcome outcome) { forced_ = outcome; }
 
@@ -66,6 +74,7 @@ class SimulatedAdNetwork final : public IAdMediation {
 
     // ---- what a test looks at ----
     int32_t LoadRequests(AdFormat format) const;
+    int32_t LoadFailures(AdFormat format) const;
     // The advertisement layer on screen, or null.
     LAdsSimulated* ShowingLayer() const;
     bool IsShowing() const { return showing_; }
@@ -98,8 +107,9 @@ class SimulatedAdNetwork final : public IAdMediation {
     World& world_;
     std::map<AdFormat, AdCallbacks> callbacks_;
     std::map<std::string, Unit> units_;
-    std::map<AdFormat, int32_t> loadRequests_;
+    std::map<AdFormat, int32_t> loadRequests_, loadFailures_;
     RewardedOutcome forced_ = RewardedOutcome::Play;
+    Random random_;  // the network's own: the game's draws stay as they are
     bool showing_ = false;
     Ref<LAdsSimulated> layer_;
     uint64_t unseenTimer_ = 0;

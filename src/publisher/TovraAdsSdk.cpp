@@ -72,7 +72,7 @@ void TovraAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::st
         s._lockOpenAds = true;
         s._rewardIsShowing = true;
         s.s_adsManager->ShowRewarded(
-            [onReward = std::move(onReward), placement, parameters](bool success) {
+            [onReward, placement, parameters](bool success) {
                 World& world = World::Current();
                 AdsState& st = AdsState::Current();
                 st._rewardIsShowing = false;
@@ -86,7 +86,17 @@ void TovraAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::st
                 if (onReward) onReward(success);
                 AdsState::Current().s_lastTimeShowInter = GameClock();
             },
-            placement);
+            placement,
+            // Not shown at all: the locks go and the button hears "nothing could be shown"; no video
+            // was watched, so nothing is counted.
+            [onReward, placement, parameters] {
+                AdsState& st = AdsState::Current();
+                st._rewardIsShowing = false;
+                st._lockOpenAds = false;
+                TovraSdk::LogAds(GameLoggerAdsType::REWARDED, GameLoggerAdsState::FAIL, placement,
+                                 parameters);
+                if (onReward) onReward(false);
+            });
         return;
     }
     if (onReward) onReward(false);

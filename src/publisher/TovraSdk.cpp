@@ -1,6 +1,7 @@
 #include "publisher/TovraSdk.h"
 
 #include "publisher/TovraLog.h"
+#include "publisher/TovraLogger.h"
 
 #include <charconv>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "publisher/AdjustManager.h"
 #include "publisher/AppUtils.h"
 #include "publisher/FirebaseManager.h"
+#include "publisher/ILogger.h"
 #include "publisher/RemoteConfig.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraLog.h"
@@ -29,6 +31,24 @@ struct SdkState {
 
 SdkState& State() {
     return World::Current().Get<SdkState>();
+}
+
+// Where an advertising report's event-log record goes: the only place that sends "log_ads".
+void SendLogAds(World&, const EventParams& params) {
+    TovraLog::Log("log_ads", params);
+}
+
+// Where the analytics events of the advertising reports go (the analytics service adds
+// "success" = 1 to each).
+void SendAdsAnalytics(World&, const char* event) {
+    FirebaseManager::Log(event);
+}
+
+// Where a paid impression's revenue record goes: every logger of the fan-out (the attribution
+// service tracks it).
+void SendAdRevenue(World&, const EventParams& params, double revenue) {
+    if (TovraLogger* fanOut = TovraLogger::Instance())
+        fanOut->LogAdRevenue(TovraSdk::kAdRevenueSource, revenue, "USD", params);
 }
 
 }  // namespace
@@ -135,8 +155,7 @@ void TovraSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const
                   {EventValue(std::string("type")), EventValue(type), EventValue(std::string("state")),
                    EventValue(stateText), EventValue(std::string("placement")), EventValue(placement),
                    EventValue(std::string("countPlay")), EventValue(s.countPlay)});
-    IAnalytics& analytics = world.Get<IAnalytics>();
-    analytics.Log("log_ads", params);
+    SendLogAds(world, params);
 
     const char* event = nullptr;
     if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW)
@@ -145,7 +164,20 @@ void TovraSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const
         event = "ad_show_rewarded";
     else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::COMPLETE)
         event = "ad_complete_rewarded";
-    if (event) analytics.Log(event, {std::string("success"), int32_t(1)});
+    if (event) SendAdsAnalytics(world, event);
+}
+
+void TovraSdk::LogAdRevenue(const AdInfo& info) {
+    World& world = World::Current();
+    world.Get<IAnalytics>().Log(
+        "ad_impression",
+        {std::string("ad_platform"), std::string("AppLovin"), std::string("ad_source"), info.networkName,
+         std::string("ad_unit_name"), info.adUnitIdentifier, std::string("ad_format"), info.format,
+         std::string("value"), info.revenue, std::string("currency"), std::string("USD")});
+    SendAdRevenue(world,
+                  {std::string("network"), info.networkName, std::string("unit"), info.adUnitIdentifier,
+                   std::string("placement"), info.placement},
+                  info.revenue);
 }
 
 }  // namespace zavrik::Tovra

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "publisher/IAdMediation.h"
 #include "services/IAnalytics.h"
 
 namespace zavrik::Tovra {
@@ -25,6 +26,8 @@ class TovraSdk {
     static constexpr const char* kPrefCountPlay = "pref_count_play";
     // Reports closer together than this (unscaled seconds) are dropped.
     static constexpr double kLogAdsInterval = 0.3;
+    // The attribution service's name of the mediation that pays the impressions.
+    static constexpr const char* kAdRevenueSource = "applovin_max_sdk";
 
     // Wall-clock seconds of the installation's first open.
     static int64_t& timeFirstOpen();
@@ -47,6 +50,10 @@ class TovraSdk {
     // remote settings switch the reports off, or within kLogAdsInterval of the last report.
     static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
                        const EventParams& keyValues);
+    // A paid impression of any format: the analytics event "ad_impression" (ad_platform, ad_source,
+    // ad_unit_name, ad_format, value, currency) and a revenue record (network, unit, placement) to
+    // the attribution service's logger, the world's Tovra::ILogger when it has one.
+    static void LogAdRevenue(const AdInfo& info);
 };
 
 }  // namespace zavrik::Tovra

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "framework/FrameworkTemplates.h"
 #include "screens/LBlindBoxSelected.h"
+#include "publisher/AdsViews.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LConnectionError.h"
@@ -37,6 +38,7 @@ namespace zavrik {
 
 void RegisterRunScreens() {
     RegisterFrameworkTemplates();
+    Tovra::RegisterAdsViewTemplates();
     RegisterLayerClass<LGamePlay>("LGamePlay");
     RegisterLayerClass<LBonusSelect>("LBonusSelect");
     RegisterLayerClass<LBreakthrough>("LBreakthrough");

@@ -9,6 +9,7 @@
 #include "screens/SceneList.h"
 #include "screens/SceneTemplates.h"
 #include "screens/StartupProgress.h"
+#include "services/NimbAdsSdk.h"
 #include "services/NimbGameConfig.h"
 
 namespace zavrik {
@@ -65,6 +66,7 @@ void SceneStart::HandOverToAdvertising(World& world) {
         db->SetRewardedAdsCountSource([] { return double(Tovra::TovraAdsSdk::GetAdsCountToday()); });
     }
     if (world.Get<NimbGameConfig>().isDeveloper) {
+        NimbAdsSdk::SetDevelop();
         Tovra::TovraAdsSdk::SetDevelop();
         return;
     }

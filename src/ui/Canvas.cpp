@@ -41,8 +41,18 @@ Canvas* Canvas::rootCanvas() {
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
     if (auto* s = FindUi<CanvasScaler>(gameObject(), UiKind::Scaler); s && s->enabled())
-        return s->ComputeScaleFactor(UiScreenSize(world()));
+        return s->ComputeScaleFactor(AreaSize());
     return 1.0f;
+}
+
+Vec2 Canvas::AreaSize(float* bottom) const {
+    Vec2 screen = UiScreenSize(world());
+    float inset = 0;
+    if (!ignoreSafeArea && renderMode != RenderMode::WorldSpace)
+        if (const UiSafeArea* area = world().Find<UiSafeArea>())
+            inset = std::clamp(area->bottom, 0.0f, screen.y * 0.5f);
+    if (bottom) *bottom = inset;
+    return {screen.x, screen.y - inset};
 }
 
 Vec2 Canvas::CanvasSize() const {
@@ -51,15 +61,16 @@ Vec2 Canvas::CanvasSize() const {
         return rt ? rt->sizeDelta : Vec2{};
     }
     float s = scaleFactor();
-    Vec2 screen = UiScreenSize(world());
-    return s > 0 ? screen / s : screen;
+    Vec2 area = AreaSize();
+    return s > 0 ? area / s : area;
 }
 
 void Canvas::RefreshRoot() {
     if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
     auto* rt = EnsureRect(gameObject());
     rt->pivot = {0.5f, 0.5f};
-    Vec2 screen = UiScreenSize(world());
+    float bottom = 0;
+    Vec2 area = AreaSize(&bottom);
     float s = scaleFactor();
     Transform& t = gameObject()->transform();
     Vec3 parentScale =
@@ -67,7 +78,7 @@ void Canvas::RefreshRoot() {
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), div(s, parentScale.z)});
     t.SetLocalEulerAngles({});
-    t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+    t.SetPosition({area.x * 0.5f, bottom + area.y * 0.5f, 0});
 }
 
 namespace {

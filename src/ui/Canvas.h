@@ -42,6 +42,7 @@ class Canvas : public Behaviour, public IDrawable {
           sortingOrder(o.sortingOrder),
           planeDistance(o.planeDistance),
           overrideSorting(o.overrideSorting),
+          ignoreSafeArea(o.ignoreSafeArea),
           worldCamera(o.worldCamera) {}
     ~Canvas() override;
 
@@ -53,6 +54,9 @@ class Canvas : public Behaviour, public IDrawable {
     float planeDistance = 100;
     // For nested canvases: draw at this canvas's own sort order instead of the parent's.
     bool overrideSorting = false;
+    // A root canvas fills the whole screen, the strip of the UiSafeArea included (what is drawn in
+    // that strip, or over everything).
+    bool ignoreSafeArea = false;
     // The camera of a screen-space-camera canvas (informational: UI world space is fixed).
     UiCamera* worldCamera = nullptr;
 
@@ -63,6 +67,9 @@ class Canvas : public Behaviour, public IDrawable {
     float scaleFactor() const;
     // The root's size in canvas units.
     Vec2 CanvasSize() const;
+    // The screen pixels a root screen-space canvas covers: the screen above the UiSafeArea strip, or
+    // the whole screen with `ignoreSafeArea`. Its bottom edge is at `bottom` pixels.
+    Vec2 AreaSize(float* bottom = nullptr) const;
     // Places the root canvas's object in UI world space (centre of the screen, scaled); done before
     // every draw and raycast, and whenever asked.
     void RefreshRoot();

@@ -188,6 +188,9 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
 }
 
 Vec2 RectTransform::ScreenCenter() const {
+    // Where the next frame draws it: the canvas may have changed size since it was last laid out
+    // (the screen's safe area moved).
+    if (Canvas* c = canvas()) c->rootCanvas()->Layout();
     UiRect r = rect();
     Vec2 c = r.center();
     Vec3 w = LocalToWorld().MultiplyPoint({c.x, c.y, 0});

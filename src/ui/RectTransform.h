@@ -77,7 +77,8 @@ class RectTransform : public Behaviour {
     // Corners in world space (UI world space is screen pixels from the bottom-left, y up):
     // bottom-left, top-left, top-right, bottom-right.
     std::array<Vec3, 4> GetWorldCorners() const;
-    // The centre of the rectangle in screen pixels from the top-left (the pointer's space).
+    // The centre of the rectangle in screen pixels from the top-left (the pointer's space), its
+    // canvas laid out first.
     Vec2 ScreenCenter() const;
     // True when the screen point (top-left origin, pixels) is inside the rectangle.
     bool ContainsScreenPoint(Vec2 screenTopLeft) const;

@@ -7,6 +7,8 @@
 //                        canvas scale, so positions can be compared and copied across canvases
 //   canvas units:        a canvas's local space, its screen size divided by its scale factor
 
+#include <memory>
+
 #include "engine/Math.h"
 
 namespace zavrik {
@@ -16,6 +18,15 @@ class World;
 // The screen size in pixels: the renderer's drawable area, or the world camera's screen size when
 // running without a renderer.
 Vec2 UiScreenSize(World& world);
+
+// Screen pixels along the bottom edge that the screen-space canvases leave to something drawn over
+// them (a banner advertisement): their roots fill the screen above it. One per world,
+// `world.Get<UiSafeArea>()`; 0 unless something claims the strip. A canvas with `ignoreSafeArea`
+// keeps the whole screen.
+struct UiSafeArea {
+    float bottom = 0;
+    static std::unique_ptr<UiSafeArea> CreateDefault(World&) { return std::make_unique<UiSafeArea>(); }
+};
 
 // Pointer space -> UI world space (z = 0) and back.
 Vec3 ScreenToUiWorld(World& world, Vec2 screenTopLeft);

@@ -49,6 +49,7 @@ void RegisterBuiltins(std::map<std::string, UiTemplates::Factory>& r) {
         c->sortingOrder = ctx.Int(j, "sortingOrder", 0);
         c->planeDistance = ctx.Float(j, "planeDistance", 100);
         c->overrideSorting = ctx.Bool(j, "overrideSorting", false);
+        c->ignoreSafeArea = ctx.Bool(j, "ignoreSafeArea", false);
         return c;
     };
     r["CanvasScaler"] = [](GameObject& g, const json& j, TemplateContext& ctx) -> Behaviour* {

@@ -97,12 +97,14 @@ TEST_P(WindowFrameTest, ThePopupFitsTheFrameAndItsOverlayDarkensTheGameScene) {
     EXPECT_LT(close.x1, fx + fw);
     EXPECT_GT(close.y0, 0);
 
-    // The overlay is over the game scene: the field below the panel is darker than without the
-    // popup (above it the toasts pass).
+    // The overlay is over the game scene: the field below the panel, left of the gold bar and above
+    // the banner advertisement (drawn over every screen), is darker than without the popup (above
+    // the panel the toasts pass).
+    const int banner = int(std::lround(116.0 * fw / 750));
     double lit = 0, under = 0;
     int n = 0;
-    for (int y = h * 85 / 100; y < h; y += 2)
-        for (int x = fx; x < fx + fw; x += 2, ++n) {
+    for (int y = h - banner - h / 10; y < h - banner - 2; y += 2)
+        for (int x = fx; x < fx + fw / 2; x += 2, ++n) {
             lit += Luma(Pixel(game.get(), x, y));
             under += Luma(Pixel(popup.get(), x, y));
         }

@@ -1,5 +1,5 @@
-// The remote-configuration document on arbitrary text. A document that is refused leaves the record
-// in force as it was; one that is accepted gives a decoded record (the block list read from its text).
+// The remote values reader on arbitrary text. It never throws; a refused set leaves the record as
+// it was; a record it made reads back from its own JSON text to the same record.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,29 +7,32 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/Log.h"
 #include "engine/World.h"
-#include "publisher/FirebaseManager.h"
 #include "publisher/RemoteConfig.h"
 
 using namespace zavrik;
 using namespace zavrik::Tovra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World* world = new World(1);  // the record lives in a world; one for the whole run
-    (void)world;
+    static const bool quiet = (log::SetConsoleLevel(log::Level::Error), true);
+    (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    World world;
     RemoteConfig& rc = RemoteConfig::CONFIG();
-    rc = RemoteConfig{};
-    rc.upAppVersion = 4242;
-    if (!FirebaseManager::LoadRemoteConfig(text)) {
-        if (rc.upAppVersion != 4242) {
-            std::fprintf(stderr, "a refused document changed the record\n");
+    rc.upAppVersion = 12;  // a record that is not the built-in one
+    const RemoteConfig before = rc;
+    if (!RemoteConfig::LoadFromJsonText(text)) {
+        if (!(RemoteConfig::CONFIG() == before)) {
+            std::fprintf(stderr, "a refused set of remote values changed the record\n");
             std::abort();
         }
         return 0;
     }
-    if (!rc.blockAdsStr.empty() && rc.setBlockAds.empty()) {
-        std::fprintf(stderr, "an accepted document was not decoded\n");
+    const RemoteConfig loaded = RemoteConfig::CONFIG();
+    RemoteConfig::CONFIG() = RemoteConfig{};
+    if (!RemoteConfig::LoadFromJsonText(loaded.ToJsonText()) || !(RemoteConfig::CONFIG() == loaded)) {
+        std::fprintf(stderr, "a loaded record does not read back from its own text\n");
         std::abort();
     }
     return 0;

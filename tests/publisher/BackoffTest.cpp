@@ -88,3 +88,30 @@ TEST_F(BackoffTest, TheWrapperGoingFirstLeavesNoReloadBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop network with a share of its loads failing: the wrapper's back-off carries every
+// format through to a loaded advertisement, and the same seed fails the same loads.
+TEST(SimulatedNetworkBackoff, AShareOfFailingLoadsIsRetriedUntilEachFormatLoads) {
+    auto play = [](float share) {
+        World world;
+        world.Emplace<TovraConfig>(SimulatedAdNetwork::Units());
+        SimulatedAdNetwork::Settings s;
+        s.loadDelay = 0.25f;
+        s.failLoadShare = share;
+        s.seed = 3;
+        SimulatedAdNetwork& net = SimulatedAdNetwork::Install(world, s);
+        AdsMax ads(world);
+        StepFor(world, 400, 0.25f);
+        EXPECT_TRUE(ads.IsInterstitialReady()) << share;
+        EXPECT_TRUE(ads.IsRewardedReady()) << share;
+        return std::pair{net.LoadFailures(AdFormat::Interstitial), net.LoadFailures(AdFormat::Rewarded)};
+    };
+    EXPECT_EQ(play(0), (std::pair{0, 0}));
+    const auto failed = play(0.7f);
+    EXPECT_GT(failed.first + failed.second, 0);
+    EXPECT_EQ(play(0.7f), failed);
+}
+
+}  // namespace

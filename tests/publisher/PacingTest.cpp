@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "AdsFixture.h"
 
 using namespace zavrik;
@@ -150,6 +153,134 @@ TEST_F(PacingTest, TheFirstAppOpenChanceIsUsedOnceAndTestModeSkipsIt) {
         StepFor(world, 2.7f);  // closes, the next one loads
         m->CheckShowAppOpenFirst();
         EXPECT_FALSE(net->IsShowing()) << "the chance is gone";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every pacing rule as one table over a moving clock: the wall clock and the game clock move
+// together, frame by frame, from the first open of the installation to the request.
+struct MovedClockTest : AdsFixture {
+    enum class Ask { Interstitial, ReturnFromBackground, Rewarded, Banner };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::optional<double> lastAdAt;  // wall seconds after the first open when a full-screen ad closed
+        double askAt;                    // wall seconds after the first open of the request
+        Ask ask;
+        std::string placement;
+        bool shows;
+        int32_t counted = 0;  // rewarded videos added to today's count
+    };
+
+    MovedClockTest() {
+        StartAds();
+        Pass(100);  // the process has run a while: its start (game clock 0) blocks nothing
+    }
+    // Both clocks move on by `seconds`.
+    void Pass(double seconds) {
+        for (double left = seconds; left > 1e-6; left -= 0.25) {
+            const float step = float(std::min(0.25, left));
+            clock.Advance(step);
+            world.Step(step);
+        }
+    }
+    void Run(const Case& c) {
+        RemoteConfig::CONFIG() = RemoteConfig{};
+        AppUtils::SetVersionText("1.0");
+        TovraAdsSdk::HideBanner();
+        TovraAdsSdk::s_lastTimeShowInter() = 0;
+        TovraAdsSdk::SetCountRewardAds(-TovraAdsSdk::GetAdsCountToday() + 4);  // four watched today
+        c.setUp();
+        TovraSdk::timeFirstOpen() = AppUtils::CurrentTimeSeconds();
+        double now = 0;
+        if (c.lastAdAt) {
+            Pass(*c.lastAdAt);
+            now = *c.lastAdAt;
+            TovraAdsSdk::s_lastTimeShowInter() = world.time().time;  // a full-screen ad closes now
+        }
+        Pass(c.askAt - now);
+        bool rewarded = false;
+        switch (c.ask) {
+            case Ask::Interstitial:
+                EXPECT_EQ(TovraAdsSdk::ShowInterstitial(c.placement), c.shows);
+                break;
+            case Ask::ReturnFromBackground:
+                world.SendApplicationPause(true);
+                world.SendApplicationPause(false);
+                break;
+            case Ask::Rewarded:
+                TovraAdsSdk::ShowRewarded([&](bool ok) { rewarded = ok; }, c.placement);
+                break;
+            case Ask::Banner:
+                TovraAdsSdk::ShowBanner();
+                EXPECT_EQ(net->IsViewShown("simulated-banner"), c.shows);
+                break;
+        }
+        if (c.ask != Ask::Banner) {
+            EXPECT_EQ(net->IsShowing(), c.shows);
+        }
+        Pass(4);  // whatever shows ends, the next loads
+        EXPECT_FALSE(net->IsShowing());
+        if (c.ask == Ask::Rewarded) {
+            EXPECT_TRUE(rewarded) << "every rewarded request is granted";
+        }
+        EXPECT_EQ(TovraAdsSdk::GetAdsCountToday(), 4 + c.counted);
+    }
+};
+
+TEST_F(MovedClockTest, EveryPacingRule) {
+    auto none = [] {};
+    auto versionStop = [] {
+        RemoteConfig::CONFIG().upAppVersion = 5;
+        AppUtils::SetVersionText("1.5");
+    };
+    auto block = [] {
+        RemoteConfig::CONFIG().blockAdsStr = "UI_LRank_BtHome, LGameOver_BtRevive";
+        RemoteConfig::CONFIG().DecodeData();
+    };
+    auto bannerLater = [] { RemoteConfig::CONFIG().adsConfig->timeStartToShowBanner = 100; };
+    using A = Ask;
+    const Case cases[] = {
+        {"first open: 59 s is too early", none, {}, 59, A::Interstitial, "UI_LRank_BtHome", false},
+        {"first open: 61 s is past the delay", none, {}, 61, A::Interstitial, "UI_LRank_BtHome", true},
+        {"second stage: 29 s after the last ad", none, 32, 61, A::Interstitial, "UI_LRank_BtHome", false},
+        {"second stage: 30 s after the last ad", none, 31, 61, A::Interstitial, "UI_LRank_BtHome", true},
+        {"third stage: 21 s after the last ad", none, 379, 400, A::Interstitial, "UI_LRank_BtHome", false},
+        {"third stage: 22 s after the last ad", none, 378, 400, A::Interstitial, "UI_LRank_BtHome", true},
+        {"block list: interstitial", block, {}, 400, A::Interstitial, "UI_LRank_BtHome", false},
+        {"block list: another placement", block, {}, 400, A::Interstitial, "UI_LRank_BtNext", true},
+        {"block list: rewarded granted without a video",
+         block,
+         {},
+         400,
+         A::Rewarded,
+         "LGameOver_BtRevive",
+         false,
+         0},
+        {"version stop: interstitial", versionStop, {}, 400, A::Interstitial, "UI_LRank_BtHome", false},
+        {"version stop: app-open", versionStop, {}, 400, A::ReturnFromBackground, "", false},
+        {"version stop: banner", versionStop, {}, 400, A::Banner, "", false},
+        {"version stop: rewarded still shows",
+         versionStop,
+         {},
+         400,
+         A::Rewarded,
+         "LGameOver_BtRevive",
+         true,
+         1},
+        {"daily count: a watched video counts", none, 10, 20, A::Rewarded, "LQuest_Btx2Ad", true, 1},
+        {"back from the background 10 s after an ad", none, 390, 400, A::ReturnFromBackground, "", false},
+        {"back from the background 30 s after an ad", none, 370, 400, A::ReturnFromBackground, "", true},
+        {"back from the background, never an ad", none, {}, 5, A::ReturnFromBackground, "", true},
+        {"banner before its start delay", bannerLater, {}, 99, A::Banner, "", false},
+        {"banner after its start delay", bannerLater, {}, 100, A::Banner, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c);
     }
 }
 

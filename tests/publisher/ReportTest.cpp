@@ -1,9 +1,26 @@
 #include "AdsFixture.h"
+#include "publisher/ILogger.h"
 
 using namespace zavrik;
 using namespace zavrik::test;
 
 namespace {
+
+// The attribution service's end of the revenue records.
+struct RecordingAttribution final : ILogger {
+    struct Revenue {
+        std::string source;
+        double revenue;
+        std::string currency;
+        EventParams parameters;
+    };
+    std::vector<Revenue> revenues;
+    void Log(std::string_view, const EventParams&) override {}
+    void LogAdRevenue(std::string_view source, double revenue, std::string_view currency,
+                      const EventParams& other) override {
+        revenues.push_back({std::string(source), revenue, std::string(currency), other});
+    }
+};
 
 struct ReportTest : AdsFixture {
     ReportTest() {
@@ -18,6 +35,8 @@ struct ReportTest : AdsFixture {
 };
 
 TEST_F(ReportTest, AWatchedRewardedVideoReportsItsShowImpressionAndCompletion) {
+    RecordingAttribution attribution;
+    world.Provide<ILogger>(&attribution);
     bool granted = false;
     TovraAdsSdk::ShowRewarded([&](bool ok) { granted = ok; }, "LGoodJob_BtGetMore", kPairs);
     StepFor(world, 3.2f);
@@ -34,6 +53,15 @@ TEST_F(ReportTest, AWatchedRewardedVideoReportsItsShowImpressionAndCompletion) {
                    std::string("Simulated"), std::string("ad_unit_name"), std::string("simulated-rewarded"),
                    std::string("ad_format"), std::string("REWARDED"), std::string("value"), 0.0125,
                    std::string("currency"), std::string("USD")}}));
+    ASSERT_EQ(attribution.revenues.size(), 1u);
+    const auto& r = attribution.revenues[0];
+    EXPECT_EQ(r.source, "applovin_max_sdk");
+    EXPECT_EQ(r.revenue, 0.0125);
+    EXPECT_EQ(r.currency, "USD");
+    EXPECT_EQ(r.parameters, (EventParams{std::string("network"), std::string("Simulated"),
+                                         std::string("unit"), std::string("simulated-rewarded"),
+                                         std::string("placement"), std::string("LGoodJob_BtGetMore")}));
+    world.Withdraw<ILogger>(&attribution);
 }
 
 TEST_F(ReportTest, InterstitialsReportShowAndCompletionAndADeclinedVideoReportsFail) {

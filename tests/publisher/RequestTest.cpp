@@ -138,6 +138,23 @@ TEST_F(RequestTest, ASecondRewardedRequestWhileOneIsOnScreenIsNeverAnswered) {
         << "stamped when the video closed";
 }
 
+TEST_F(RequestTest, ARewardedVideoThatCannotDisplayAnswersFalseAndLeavesTheNextRequestFree) {
+    net->settings.failShows = true;
+    const int32_t before = TovraAdsSdk::GetAdsCountToday();
+    TovraAdsSdk::ShowRewarded(Record(), "LGameOver_BtRevive");
+    EXPECT_EQ(rewards, std::vector<bool>{false}) << "the button hears at once that nothing showed";
+    EXPECT_FALSE(TovraAdsSdk::_rewardIsShowing());
+    EXPECT_FALSE(TovraAdsSdk::_lockOpenAds());
+    EXPECT_EQ(TovraAdsSdk::GetAdsCountToday(), before) << "no video was watched";
+
+    net->settings.failShows = false;
+    StepFor(world, 0.6f);  // the failed unit reloads
+    TovraAdsSdk::ShowRewarded(Record(), "LGameOver_BtRevive");
+    StepFor(world, 3.2f);
+    EXPECT_EQ(rewards, (std::vector<bool>{false, true}));
+    EXPECT_EQ(TovraAdsSdk::GetAdsCountToday(), before + 1);
+}
+
 TEST_F(RequestTest, TheDailyCountStartsFromTheSeed) {
     TovraAdsSdk::SetCountRewardAds(4);
     net->ForceRewarded(Outcome::Declined);

@@ -204,4 +204,47 @@ TEST_F(ScreenTest, BannerAndMediumRectangleAreFramesAtTheEdgesHiddenUnderAFullSc
     EXPECT_FALSE(banner->activeInHierarchy());
 }
 
+TEST_F(ScreenTest, TheScreensKeepClearOfTheBannerWhileItShows) {
+    // A screen with a bar along its bottom edge (the gold bar's place), and one that draws over all.
+    auto screen = [&](const char* name, bool ignoreSafeArea) {
+        nlohmann::json doc = {
+            {"name", name},
+            {"components",
+             {{{"type", "Canvas"}, {"ignoreSafeArea", ignoreSafeArea}},
+              {{"type", "CanvasScaler"}, {"referenceResolution", {750, 1334}}}}},
+            {"children",
+             {{{"name", "bar"},
+               {"rect",
+                {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"size", {0, 72}}}}}}}};
+        std::string error;
+        GameObject* g = UiTemplates::Build(doc, name, nullptr, error);
+        EXPECT_NE(g, nullptr) << error;
+        g->SetActive(true);
+        return g->FindDeep("bar")->GetComponent<RectTransform>();
+    };
+    RectTransform* bar = screen("Menu", false);
+    RectTransform* over = screen("Over", true);
+    // The bar's lower edge in pointer pixels (from the top of the screen).
+    auto barBottom = [&](RectTransform* rt) {
+        rt->canvas()->Layout();
+        return UiScreenSize(world).y - rt->GetWorldCorners()[0].y;
+    };
+    const Vec2 size = UiScreenSize(world);
+    EXPECT_NEAR(barBottom(bar), size.y, 0.5f);
+
+    TovraAdsSdk::ShowBanner();
+    world.Step(kFrame);
+    GameObject* banner = net->ViewObject("simulated-banner");
+    const auto* b = banner->GetComponent<RectTransform>();
+    const float bannerTop = UiScreenSize(world).y - b->GetWorldCorners()[1].y;
+    EXPECT_GT(world.Get<UiSafeArea>().bottom, 0);
+    EXPECT_NEAR(barBottom(bar), bannerTop, 1) << "the bar sits on the banner";
+    EXPECT_NEAR(barBottom(over), size.y, 0.5f) << "a screen drawn over everything keeps the whole screen";
+
+    TovraAdsSdk::HideBanner();
+    world.Step(kFrame);
+    EXPECT_EQ(world.Get<UiSafeArea>().bottom, 0);
+    EXPECT_NEAR(barBottom(bar), size.y, 0.5f);
+}
+
 }  // namespace
