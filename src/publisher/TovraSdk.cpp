@@ -54,29 +54,11 @@ void SendAdRevenue(World&, const EventParams& params, double revenue) {
 }  // namespace
 
 std::string AdsTypeText(GameLoggerAdsType type) {
-    switch (type) {
-        case GameLoggerAdsType::INTERSTITIAL:
-            return "INTERSTITIAL";
-        case GameLoggerAdsType::REWARDED:
-            return "REWARDED";
-        case GameLoggerAdsType::REWARDED_INTER:
-            return "REWARDED_INTER";
-        case GameLoggerAdsType::OPEN_ADS:
-            return "OPEN_ADS";
-    }
-    return std::to_string(int32_t(type));
+    return GameLoggerAdsTypeText(type);
 }
 
 std::string AdsStateText(GameLoggerAdsState state) {
-    switch (state) {
-        case GameLoggerAdsState::SHOW:
-            return "SHOW";
-        case GameLoggerAdsState::COMPLETE:
-            return "COMPLETE";
-        case GameLoggerAdsState::FAIL:
-            return "FAIL";
-    }
-    return std::to_string(int32_t(state));
+    return GameLoggerAdsStateText(state);
 }
 
 int64_t& TovraSdk::timeFirstOpen() {

@@ -10,11 +10,13 @@
 
 #include "publisher/IAdMediation.h"
 #include "services/IAnalytics.h"
+#include "services/NimbGameConfig.h"
 
 namespace zavrik::Tovra {
 
-enum class GameLoggerAdsType : int32_t { INTERSTITIAL = 0, REWARDED = 1, REWARDED_INTER = 2, OPEN_ADS = 3 };
-enum class GameLoggerAdsState : int32_t { SHOW = 0, COMPLETE = 1, FAIL = 2 };
+// The advertising report's kinds and states are the game configuration's (one definition).
+using GameLoggerAdsType = zavrik::GameLoggerAdsType;
+using GameLoggerAdsState = zavrik::GameLoggerAdsState;
 
 // "INTERSTITIAL", "REWARDED", "REWARDED_INTER", "OPEN_ADS"; "SHOW", "COMPLETE", "FAIL".
 std::string AdsTypeText(GameLoggerAdsType type);
