@@ -1,5 +1,7 @@
 #include "framework/NimbWebServiceController.h"
 
+#include "services/UrlEncoding.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -17,24 +19,6 @@ namespace zavrik {
 namespace {
 
 // application/x-www-form-urlencoded: unreserved characters as they are, space as "+", the rest %XX.
-std::string FormEncode(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -130,7 +114,7 @@ void NimbWebServiceController::SendPostRequest(const std::string& code, const Fo
     std::string body;
     for (const auto& [name, value] : data) {
         if (!body.empty()) body += '&';
-        body += FormEncode(name) + "=" + FormEncode(value);
+        body += FormUrlEncode(name) + "=" + FormUrlEncode(value);
     }
     Send(code, AddressOf(code), std::move(body), isData);
 }

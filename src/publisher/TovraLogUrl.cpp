@@ -1,34 +1,13 @@
 #include "publisher/TovraLogUrl.h"
 
+#include "services/UrlEncoding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <type_traits>
 
 namespace zavrik::Tovra {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-bool IsAlnum(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-std::string Encode(std::string_view text, std::string_view keep, bool spaceAsPlus) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (IsAlnum(c) || keep.find(char(c)) != std::string_view::npos) {
-            out += char(c);
-        } else if (c == ' ' && spaceAsPlus) {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 template <typename T>
 std::string NumberText(T value) {
@@ -90,11 +69,11 @@ LogParams ToLogParams(const EventParams& parameters) {
 }
 
 std::string UrlEncode(std::string_view text) {
-    return Encode(text, "*-._", true);
+    return FormUrlEncode(text);
 }
 
 std::string EncodePathSegment(std::string_view text) {
-    return Encode(text, "-._~", false);
+    return zavrik::EncodePathSegment(text);
 }
 
 std::string PlainText(const LogValue& value) {

@@ -1,5 +1,7 @@
 #include "services/NimbCheckData.h"
 
+#include "services/UrlEncoding.h"
+
 #include <cctype>
 #include <charconv>
 #include <vector>
@@ -84,24 +86,6 @@ bool IsOpenableLink(std::string_view url) {
     if (StartsWithNoCase(url, "https://")) return url.size() > 8;
     if (StartsWithNoCase(url, "market://")) return url.size() > 9;
     return false;
-}
-
-std::string FormUrlEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') {
-            out += char(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 UpdateNotice UpdateNotice::From(const NimbCheckData& d, std::string_view productName,

@@ -29,8 +29,6 @@ struct NimbCheckData {
 
 // A link the notice may open: an https address or the store's own scheme ("market://").
 bool IsOpenableLink(std::string_view url);
-// Form-style percent-encoding of UTF-8 text (a space becomes "+").
-std::string FormUrlEncode(std::string_view text);
 
 // What the update notice shows.
 struct UpdateNotice {
