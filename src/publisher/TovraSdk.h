@@ -45,16 +45,16 @@ class TovraSdk {
     // text that is not a number is logged and kept, and this run counts from now.
     static void InitOnStartup();
 
-    // One advertising report: the event-log record "log_ads" (the caller's pairs, then type, state,
-    // placement and countPlay) and, for a shown interstitial, a shown rewarded video and a completed
-    // one, the analytics events "ad_show_interstitial", "ad_show_rewarded", "ad_complete_rewarded"
-    // (with "success" = 1), all to the world's IAnalytics. Nothing before InitOnStartup, when the
-    // remote settings switch the reports off, or within kLogAdsInterval of the last report.
+    // One advertising report: the record "log_ads" (the caller's pairs, then type, state, placement
+    // and countPlay) to the event log and, for a shown interstitial, a shown rewarded video and a
+    // completed one, the events "ad_show_interstitial", "ad_show_rewarded", "ad_complete_rewarded"
+    // (with "success" = 1) to the analytics service. Nothing before InitOnStartup, when the remote
+    // settings switch the reports off, or within kLogAdsInterval of the last report.
     static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
                        const EventParams& keyValues);
     // A paid impression of any format: the analytics event "ad_impression" (ad_platform, ad_source,
-    // ad_unit_name, ad_format, value, currency) and a revenue record (network, unit, placement) to
-    // the attribution service's logger, the world's Tovra::ILogger when it has one.
+    // ad_unit_name, ad_format, value, currency) to the world's IAnalytics, then a revenue record
+    // (network, unit, placement) to every logger of the fan-out, which the attribution service tracks.
     static void LogAdRevenue(const AdInfo& info);
 };
 

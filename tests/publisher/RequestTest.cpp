@@ -111,14 +111,16 @@ TEST_F(RequestTest, RewardsGrantedWithoutAVideo) {
         world.Get<TovraConfig>().freeAds = false;
         TovraAdsSdk::SetDevelop(false, false);
         rewards.clear();
-        analytics.events.clear();
+        ClearReports();
         c.setUp();
         const int32_t before = TovraAdsSdk::GetAdsCountToday();
         TovraAdsSdk::ShowRewarded(Record(), "LGameOver_BtRevive");
         EXPECT_EQ(rewards, std::vector<bool>{true});
         EXPECT_EQ(TovraAdsSdk::GetAdsCountToday() - before, c.counted);
         EXPECT_FALSE(net->IsShowing());
-        EXPECT_TRUE(analytics.events.empty());
+        EXPECT_TRUE(LogAdsArrived().empty());
+        EXPECT_TRUE(AnalyticsLines().empty());
+        EXPECT_TRUE(fanOut.events.empty());
     }
 }
 

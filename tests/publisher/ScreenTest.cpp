@@ -1,5 +1,7 @@
 // The simulated advertisement on screen, and a rewarded button of a screen driven through it the way
 // a player does.
+#include <algorithm>
+
 #include "AdsFixture.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/FrameworkTemplates.h"
@@ -59,7 +61,7 @@ struct ScreenTest : AdsFixture {
         EXPECT_NE(controller, nullptr);
         StartAds();
         TovraSdk::timeFirstOpen() = AppUtils::CurrentTimeSeconds() - 1000;
-        analytics.events.clear();
+        ClearReports();
     }
     LAdsSimulated* Ad() { return net->ShowingLayer(); }
     static bool Shown(Button* b) { return b->gameObject()->activeInHierarchy(); }
@@ -107,7 +109,7 @@ TEST_F(ScreenTest, SkippingARewardedVideoDeclinesItAndAnInterstitialHasNoSkip) {
     EXPECT_TRUE(ClickButton(Ad(), "btSkip"));
     EXPECT_EQ(rewards, std::vector<bool>{false});
     EXPECT_EQ(TovraAdsSdk::GetAdsCountToday(), 1);
-    EXPECT_EQ(Events("log_ads").back(), LogAdsParams({}, "REWARDED", "FAIL", "LTreeGold_BtPlantAd"));
+    EXPECT_EQ(LogAdsArrived().back(), LogAdsQuery("", "REWARDED", "FAIL", "LTreeGold_BtPlantAd"));
 
     int closed = 0;
     TovraAdsSdk::s_lastTimeShowInter() = -100;
@@ -161,7 +163,8 @@ TEST_F(ScreenTest, TheRewardedButtonPaysShowsTheLoadingToastOrPlaysTheVideo) {
     net->ForceRewarded(Outcome::Granted);
     EXPECT_TRUE(ClickButton(screen, "btWatch"));
     EXPECT_EQ(screen->gold, 100);
-    EXPECT_EQ(Events("reward_offer_watch").size(), 1u);
+    const auto names = fanOut.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "reward_offer_watch"), 1);
 
     // The real video covers the screen until it is watched and closed.
     net->ForceRewarded(Outcome::Play);
@@ -172,7 +175,7 @@ TEST_F(ScreenTest, TheRewardedButtonPaysShowsTheLoadingToastOrPlaysTheVideo) {
     StepFor(world, 3.1f);
     EXPECT_TRUE(ClickButton(Ad(), "btClose"));
     EXPECT_EQ(screen->gold, 200);
-    EXPECT_EQ(Events("log_ads").back(), LogAdsParams({}, "REWARDED", "COMPLETE", "UI_LRewardOffer_BtWatch"));
+    EXPECT_EQ(LogAdsArrived().back(), LogAdsQuery("", "REWARDED", "COMPLETE", "UI_LRewardOffer_BtWatch"));
     EXPECT_TRUE(ClickButton(screen, "btWatch")) << "the screen takes input again";
 }
 
