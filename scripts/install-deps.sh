@@ -11,7 +11,10 @@ PACKAGES=(
   libboost-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
   libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
+  nodejs
 )
+# The socket tests' server runs on Node; Debian ships npm as its own package, some Node builds carry it.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -194,7 +194,10 @@ class BeastTransport final : public Transport {
         if (done_) return;
         if (ec) return Finish("the connection was refused");
         if constexpr (kTls) {
-            if (!SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), host_.c_str()))
+            // The server's name goes in the greeting (an address literal does not belong there).
+            error_code notAddress;
+            asio::ip::make_address(host_, notAddress);
+            if (notAddress && !SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), host_.c_str()))
                 return Finish("the TLS host name could not be set");
             ws_.next_layer().set_verify_mode(asio::ssl::verify_peer);
             ws_.next_layer().set_verify_callback(asio::ssl::host_name_verification(host_));

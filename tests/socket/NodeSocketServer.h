@@ -50,12 +50,20 @@ class NodeSocketServer {
         : pingInterval_(pingIntervalMs), pingTimeout_(pingTimeoutMs) {
         Launch(0);
     }
+    // A "wss" server with this key and certificate (PEM files).
+    NodeSocketServer(std::string keyFile, std::string certFile)
+        : pingInterval_(25000), pingTimeout_(20000), key_(std::move(keyFile)), cert_(std::move(certFile)) {
+        Launch(0);
+    }
     ~NodeSocketServer() { Kill(); }
     NodeSocketServer(const NodeSocketServer&) = delete;
     NodeSocketServer& operator=(const NodeSocketServer&) = delete;
 
     int port() const { return port_; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
+    std::string Url() const {
+        return (key_.empty() ? "http://127.0.0.1:" : "wss://127.0.0.1:") + std::to_string(port_) +
+               "/socket.io/";
+    }
 
     void Command(const Json& c) {
         std::string line = c.dump() + "\n";
@@ -104,12 +112,13 @@ class NodeSocketServer {
         posix_spawn_file_actions_addchdir_np(&fa, SocketServerDir().c_str());
         std::string ps = std::to_string(port), pi = std::to_string(pingInterval_),
                     pt = std::to_string(pingTimeout_);
-        std::vector<char*> argv = {const_cast<char*>("node"),
-                                   const_cast<char*>("server.js"),
-                                   ps.data(),
-                                   pi.data(),
-                                   pt.data(),
-                                   nullptr};
+        std::vector<char*> argv = {const_cast<char*>("node"), const_cast<char*>("server.js"), ps.data(),
+                                   pi.data(), pt.data()};
+        if (!key_.empty()) {
+            argv.push_back(key_.data());
+            argv.push_back(cert_.data());
+        }
+        argv.push_back(nullptr);
         int rc = posix_spawnp(&pid_, "node", &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         ::close(in[0]);
@@ -148,6 +157,7 @@ class NodeSocketServer {
     }
 
     int pingInterval_, pingTimeout_;
+    std::string key_, cert_;
     pid_t pid_ = -1;
     int in_ = -1;
     int port_ = 0;

@@ -7,6 +7,7 @@
 #include "publisher/SocketIoClient.h"
 #include "socket/SocketFixture.h"
 #include "test_support/LocalHttpServer.h"
+#include "test_support/TempDir.h"
 
 namespace zavrik::testing {
 namespace {
@@ -204,6 +205,54 @@ TEST_F(SocketIoClientTest, AnUnusableAddressOrANoServerIsAnErrorNotAStop) {
     ASSERT_TRUE(Until(io, [&] { return errors.size() == 5; }));
     EXPECT_EQ(errors.front(), "the connection was refused");
     EXPECT_EQ(errors.back(), "reconnect failed");
+}
+
+// A self-signed certificate made with the openssl command line for `subject` ("IP:127.0.0.1").
+std::pair<std::string, std::string> MakeCertificate(const TempDir& dir, const std::string& name,
+                                                    const std::string& subject) {
+    std::string key = dir.File(name + ".key"), cert = dir.File(name + ".pem");
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=zavrik-test -addext "
+        "subjectAltName=" +
+        subject + " -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return {key, cert};
+}
+
+TEST_F(SocketIoClientTest, SecureConnectionsCheckTheCertificateAndTheHostName) {
+    TempDir dir;
+    auto [key, cert] = MakeCertificate(dir, "local", "IP:127.0.0.1");
+    auto [otherKey, otherCert] = MakeCertificate(dir, "other", "DNS:rank.example.invalid");
+    struct Case {
+        const char* what;
+        std::string serverKey, serverCert, trusted;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"a certificate nobody vouches for", key, cert, "", false},
+        {"a trusted certificate of another host", otherKey, otherCert, otherCert, false},
+        {"a trusted certificate of this host", key, cert, cert, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeSocketServer server(c.serverKey, c.serverCert);
+        ClientOptions o = Options(server);
+        o.reconnection = false;
+        o.extraCaFile = c.trusted;
+        SocketIoClient io(o);
+        std::string error;
+        io.OnError([&](const std::string& e) { error = e; });
+        io.Open();
+        ASSERT_TRUE(Until(io, [&] { return io.Connected() || !error.empty(); }));
+        EXPECT_EQ(io.Connected(), c.connects) << error;
+        if (c.connects) {
+            io.Emit("over_tls", Json::array({"x"}));
+            EXPECT_TRUE(Until(io, [&] { return !server.Reports("event", "over_tls").empty(); }));
+        } else {
+            EXPECT_NE(error.find("TLS handshake failed"), std::string::npos) << error;
+            EXPECT_TRUE(server.Reports("connection").empty());
+        }
+    }
 }
 
 }  // namespace

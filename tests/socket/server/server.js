@@ -1,7 +1,8 @@
 // The Socket.IO v4 server of the rank socket client's tests. It listens on 127.0.0.1 and reports
 // what arrives as JSON lines on stdout; the test steers it with JSON lines on stdin.
 //
-//   node server.js PORT [PING_INTERVAL_MS PING_TIMEOUT_MS]     (PORT 0: the system picks one)
+//   node server.js PORT [PING_INTERVAL_MS PING_TIMEOUT_MS [KEY_PEM CERT_PEM]]
+// PORT 0: the system picks one. With a key and a certificate it speaks TLS ("wss").
 //
 // Reports: {"type":"listening","port":N}, {"type":"connection","id":..,"query":{..}},
 //   {"type":"event","event":..,"args":[..],"ack":bool}, {"type":"ack","args":[..]},
@@ -12,7 +13,9 @@
 // An event that asks for acknowledgement is answered with {"ok":true,"event":..,"args":[..]}.
 "use strict";
 
+const fs = require("fs");
 const http = require("http");
+const https = require("https");
 const readline = require("readline");
 const { Server } = require("socket.io");
 
@@ -24,7 +27,10 @@ function report(obj) {
   process.stdout.write(JSON.stringify(obj) + "\n");
 }
 
-const httpServer = http.createServer();
+const tls = process.argv[5] && process.argv[6];
+const httpServer = tls
+  ? https.createServer({ key: fs.readFileSync(process.argv[5]), cert: fs.readFileSync(process.argv[6]) })
+  : http.createServer();
 const io = new Server(httpServer, { transports: ["websocket"], pingInterval, pingTimeout });
 
 io.on("connection", (socket) => {
