@@ -41,6 +41,7 @@ struct SocketIoClient::Impl : std::enable_shared_from_this<Impl> {
     int64_t nextAckId = 0;
     std::map<int64_t, AckHandler> acks;
     std::deque<Packet> sendBuffer;
+    int64_t droppedWhileAway = 0;
 
     uint64_t nextHandlerId = 1;
     std::multimap<std::string, std::pair<uint64_t, EventHandler>> handlers;
@@ -249,6 +250,10 @@ struct SocketIoClient::Impl : std::enable_shared_from_this<Impl> {
         attempts = 0;
         everConnected = true;
         log::Info("Socket: connected to {}", Where());
+        if (droppedWhileAway > 0) {
+            log::Warn("Socket: {} events were dropped while disconnected", droppedWhileAway);
+            droppedWhileAway = 0;
+        }
         while (!sendBuffer.empty() && state == State::Connected) {
             SendPacket(sendBuffer.front());
             sendBuffer.pop_front();
@@ -440,8 +445,10 @@ void SocketIoClient::Emit(const std::string& event, Json args, AckHandler onAck)
         return;
     }
     if (s.sendBuffer.size() >= s.options.sendBufferLimit) {
-        log::Warn("Socket: dropped the oldest waiting event \"{}\": too many wait for the connection",
-                  s.sendBuffer.front().data[0].get<std::string>());
+        // Said once per wait; the count follows when the connection is back.
+        if (s.droppedWhileAway++ == 0)
+            log::Warn("Socket: dropping the oldest waiting events: more than {} wait for the connection",
+                      s.options.sendBufferLimit);
         if (auto id = s.sendBuffer.front().id) s.acks.erase(*id);
         s.sendBuffer.pop_front();
     }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,11 @@ class NodeSocketServer {
     explicit NodeSocketServer(int pingIntervalMs = 25000, int pingTimeoutMs = 20000)
         : pingInterval_(pingIntervalMs), pingTimeout_(pingTimeoutMs) {
         Launch(0);
+    }
+    // A server that misbehaves (server/rogue.js): "silent" never pings, "badopen" sends a broken
+    // handshake.
+    static std::unique_ptr<NodeSocketServer> Rogue(std::string mode) {
+        return std::unique_ptr<NodeSocketServer>(new NodeSocketServer(RogueScript{}, std::move(mode)));
     }
     // A "wss" server with this key and certificate (PEM files).
     NodeSocketServer(std::string keyFile, std::string certFile)
@@ -100,6 +106,12 @@ class NodeSocketServer {
     }
 
   private:
+    struct RogueScript {};
+    NodeSocketServer(RogueScript, std::string mode)
+        : pingInterval_(0), pingTimeout_(0), script_("rogue.js"), mode_(std::move(mode)) {
+        Launch(0);
+    }
+
     void Launch(int port) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("no pipes");
@@ -110,14 +122,16 @@ class NodeSocketServer {
         posix_spawn_file_actions_addclose(&fa, in[1]);
         posix_spawn_file_actions_addclose(&fa, out[0]);
         posix_spawn_file_actions_addchdir_np(&fa, SocketServerDir().c_str());
-        std::string ps = std::to_string(port), pi = std::to_string(pingInterval_),
-                    pt = std::to_string(pingTimeout_);
-        std::vector<char*> argv = {const_cast<char*>("node"), const_cast<char*>("server.js"), ps.data(),
-                                   pi.data(), pt.data()};
-        if (!key_.empty()) {
-            argv.push_back(key_.data());
-            argv.push_back(cert_.data());
+        std::vector<std::string> args = {"node", script_};
+        if (script_ == "server.js") {
+            args.insert(args.end(),
+                        {std::to_string(port), std::to_string(pingInterval_), std::to_string(pingTimeout_)});
+            if (!key_.empty()) args.insert(args.end(), {key_, cert_});
+        } else {
+            args.push_back(mode_);
         }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         int rc = posix_spawnp(&pid_, "node", &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
@@ -158,6 +172,7 @@ class NodeSocketServer {
 
     int pingInterval_, pingTimeout_;
     std::string key_, cert_;
+    std::string script_ = "server.js", mode_;
     pid_t pid_ = -1;
     int in_ = -1;
     int port_ = 0;

@@ -243,6 +243,45 @@ TEST_F(ServerLoggerTest, AfterTheServerComesBackTheSessionIsOpenedOnceWithTheKep
     EXPECT_EQ(server.Reports("event", "log").at(0)["args"][0]["event"], "while_away");
 }
 
+// An outside object's handlers: told while registered, registered once however often it asks, and
+// silent once unregistered.
+struct RankWatcher {
+    std::vector<std::string> heard;
+    void ReceiveUpdateRank(const message::SCUpdateRank& m) {
+        heard.push_back("rank " + std::to_string(m.rank));
+    }
+    void OnConnection(Tovra::ConnectionEvents e) {
+        heard.push_back("life " + std::to_string(static_cast<int>(e)));
+    }
+    void SocketHandlers(Tovra::SocketHandlerList<RankWatcher>& list) {
+        list.On(&RankWatcher::ReceiveUpdateRank);
+        list.OnConnection(&RankWatcher::OnConnection);
+    }
+};
+
+TEST_F(ServerLoggerTest, RegisteredObjectsHearTheirEventsUntilUnregistered) {
+    NodeSocketServer server;
+    ServerLogger* logger = Start(server);
+    world.Step(0.005f);  // the connection exists from the first frame on
+    RankWatcher watcher;
+    logger->Register(&watcher);
+    logger->Register(&watcher);
+    ASSERT_TRUE(Until([&] { return logger->IsConnected(); }));
+    auto rank = [&](int r) {
+        server.Command({{"cmd", "emit"}, {"event", "update_rank"}, {"args", Json::array({{{"rank", r}}})}});
+    };
+    rank(5);
+    ASSERT_TRUE(Until([&] { return watcher.heard.size() == 2; }));
+    EXPECT_EQ(watcher.heard, (std::vector<std::string>{"life 0", "rank 5"}));
+
+    logger->UnRegister(&watcher);
+    EXPECT_FALSE(logger->callbacks.contains(&watcher));
+    rank(6);
+    server.Command({{"cmd", "disconnect"}});
+    ASSERT_TRUE(Until([&] { return !logger->IsConnected(); }));
+    EXPECT_EQ(watcher.heard.size(), 2u);
+}
+
 TEST_F(ServerLoggerTest, OffWithoutAnAddress) {
     EXPECT_EQ(ServerLogger::CreateIfConfigured(world), nullptr);
     // A connection object without an address does nothing and sends nothing.

@@ -125,6 +125,22 @@ TEST_F(SocketIoClientTest, ReconnectsWhenTheServerComesBackAndSendsWhatWaited) {
     EXPECT_EQ(io.Attempts(), 0);
 }
 
+TEST_F(SocketIoClientTest, EventsWaitingForTheConnectionAreBoundedTheOldestGoingFirst) {
+    NodeSocketServer server;
+    ClientOptions o = Options(server);
+    o.sendBufferLimit = 3;
+    SocketIoClient io(o);
+    log::Capture logs;
+    for (int i = 1; i <= 5; ++i) io.Emit("queued", Json::array({i}));
+    io.Open();
+    ASSERT_TRUE(Until(io, [&] { return server.Reports("event", "queued").size() == 3; }));
+    PollFor(0.2, [&] { io.Poll(5); });
+    std::vector<std::string> got;
+    for (const auto& r : server.Reports("event", "queued")) got.push_back(r["args"].dump());
+    EXPECT_EQ(got, (std::vector<std::string>{"[3]", "[4]", "[5]"}));
+    EXPECT_TRUE(logs.Contains("2 events were dropped while disconnected"));
+}
+
 TEST_F(SocketIoClientTest, ASessionTheServerEndsIsNotReconnected) {
     NodeSocketServer server;
     SocketIoClient io(Options(server));
@@ -205,6 +221,36 @@ TEST_F(SocketIoClientTest, AnUnusableAddressOrANoServerIsAnErrorNotAStop) {
     ASSERT_TRUE(Until(io, [&] { return errors.size() == 5; }));
     EXPECT_EQ(errors.front(), "the connection was refused");
     EXPECT_EQ(errors.back(), "reconnect failed");
+}
+
+TEST_F(SocketIoClientTest, AServerThatStopsPingingOrBreaksItsHandshakeIsLeftAndTriedAgain) {
+    struct Case {
+        const char* mode;
+        bool connects;
+        const char* reason;  // of the disconnect when it connected, else of the error
+    };
+    const Case cases[] = {{"silent", true, "ping timeout"}, {"badopen", false, "parse error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto server = NodeSocketServer::Rogue(c.mode);
+        SocketIoClient io(Options(*server));
+        int connects = 0;
+        std::vector<std::string> disconnects, errors;
+        io.OnConnect([&] { ++connects; });
+        io.OnDisconnect([&](const std::string& r) { disconnects.push_back(r); });
+        io.OnError([&](const std::string& e) { errors.push_back(e); });
+        io.Open();
+        ASSERT_TRUE(Until(io, [&] { return server->Reports("connection").size() >= 2; }));
+        if (c.connects) {
+            EXPECT_GE(connects, 1);
+            ASSERT_FALSE(disconnects.empty());
+            EXPECT_EQ(disconnects[0], c.reason);
+        } else {
+            EXPECT_EQ(connects, 0);
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors[0], c.reason);
+        }
+    }
 }
 
 // A self-signed certificate made with the openssl command line for `subject` ("IP:127.0.0.1").
