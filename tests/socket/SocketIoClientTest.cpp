@@ -141,6 +141,21 @@ TEST_F(SocketIoClientTest, EventsWaitingForTheConnectionAreBoundedTheOldestGoing
     EXPECT_TRUE(logs.Contains("2 events were dropped while disconnected"));
 }
 
+TEST_F(SocketIoClientTest, ANamespaceTheServerDoesNotHaveIsRefusedAndNotRetried) {
+    NodeSocketServer server;
+    ClientOptions o = Options(server);
+    o.nsp = "/leaderboards";
+    SocketIoClient io(o);
+    std::vector<std::string> errors;
+    io.OnError([&](const std::string& e) { errors.push_back(e); });
+    io.Open();
+    ASSERT_TRUE(Until(io, [&] { return !errors.empty(); }));
+    PollFor(0.3, [&] { io.Poll(5); });
+    EXPECT_EQ(errors, (std::vector<std::string>{"Invalid namespace"}));
+    EXPECT_FALSE(io.Connected());
+    EXPECT_TRUE(server.Reports("connection").empty());
+}
+
 TEST_F(SocketIoClientTest, ASessionTheServerEndsIsNotReconnected) {
     NodeSocketServer server;
     SocketIoClient io(Options(server));
