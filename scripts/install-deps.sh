@@ -11,6 +11,7 @@ PACKAGES=(
   libboost-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
   libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
+  gnuplot-nox
   nodejs
 )
 # The socket tests' server runs on Node; Debian ships npm as its own package, some Node builds carry it.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/data/BlindBoxConfig.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/DateTime.h"
 #include "engine/World.h"
@@ -10,7 +11,9 @@
 #include "framework/NimbNotifyController.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/ServiceAddresses.h"
 #include "publisher/SimulatedAdNetwork.h"
+#include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
 #include "services/NimbGameConfig.h"
@@ -42,6 +45,15 @@ bool BootGame(World& world, std::string& error) {
         return false;
     }
     GamePlayData& table = world.Add<GamePlayData>(std::move(data));
+    try {
+        world.Emplace<BlindBoxConfig>(BlindBoxConfig::LoadShipped(world.resources()));
+    } catch (const DataMissing& e) {
+        error = std::string("The game data is missing and the game cannot start:\n") + e.what();
+        return false;
+    } catch (const DataError& e) {
+        error = std::string("The game data is broken and the game cannot start:\n") + e.what();
+        return false;
+    }
     world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
         .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);
@@ -58,10 +70,13 @@ bool BootGame(World& world, std::string& error) {
     // Sound and music, and the toasts (which also carry the disk-full warning).
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
+    // Every analytics event goes through the publisher's fan-out to its loggers.
+    Tovra::TovraLogger::Init(world);
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
+    Tovra::ApplyServiceAddresses(world);
     return true;
 }
 

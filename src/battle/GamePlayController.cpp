@@ -13,6 +13,7 @@
 #include "battle/Pickups.h"
 #include "battle/RunFeedback.h"
 #include "battle/UIAttackPad.h"
+#include "battle/data/BlindBoxConfig.h"
 #include "engine/Log.h"
 #include "framework/NimbCameraShake.h"
 #include "framework/NimbLayerController.h"
@@ -58,6 +59,7 @@ void GamePlayController::Awake() {
     }
     world().Provide(this);
     data_ = &world().Get<GamePlayData>();
+    _dataBlindBox = &world().Get<BlindBoxConfig>();
 }
 
 void GamePlayController::OnDestroy() {

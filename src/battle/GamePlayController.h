@@ -26,6 +26,7 @@
 
 namespace zavrik {
 
+class BlindBoxConfig;
 class BonusItem;
 class DinoCircleFrenzyController;
 class DinoMax1;
@@ -245,6 +246,8 @@ class GamePlayController : public Behaviour {
     int32_t idleMeteorRains() const { return idleMeteorRains_; }
 
     const GamePlayData& data() const { return *data_; }
+    // The blind-box mini game's configuration (read-only).
+    const BlindBoxConfig* _dataBlindBox = nullptr;
     NimbRemoteConfig& remote() const;
     DinoController* dinoControl() const { return _dinoControl; }
     DinoMe* dinoMe() const { return _dinoMe; }

@@ -2,9 +2,8 @@
 // What the rank client keeps between runs: the service's access token and the launch count, plus
 // the last user record (not kept). The access token is secret: never log it.
 //
-// LoadRankSession and SaveRankSession are the one place the record is read and written. Until the
-// encrypted preference record exists it lives in the world's memory only (so nothing secret is
-// written in the clear); the two functions are then pointed at that record.
+// LoadRankSession and SaveRankSession are the one place the record is read and written; it lives in
+// the encrypted preference record `RemotePref` (in memory only when no passphrase is configured).
 
 #include <cstdint>
 #include <string>

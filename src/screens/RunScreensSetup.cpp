@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "framework/FrameworkTemplates.h"
+#include "screens/LBlindBoxSelected.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LConnectionError.h"
@@ -57,6 +58,7 @@ void RegisterRunScreens() {
     RegisterLayerClass<LReward>("LReward");
     RegisterLayerClass<LShadow>("LShadow");
     RegisterKillCollection();
+    RegisterBlindBoxScreens();
     RegisterLayerClass<LUpgrade>("LUpgrade");
     RegisterLayerClass<LUnlockChar>("LUnlockChar");
     RegisterLayerClass<LNewChar>("LNewChar");

@@ -136,8 +136,8 @@ TEST_F(ConnectionTest, TheScreenDrawsAboveEveryLayer) {
 }
 
 // The device's own check answers once, from the kernel's list of interfaces.
-TEST(DeviceNetworkManager, AnswersOnceFromTheInterfaceList) {
-    DeviceNetworkManager device;
+TEST(NimbNetworkManagerDevice, AnswersOnceFromTheInterfaceList) {
+    NimbNetworkManager device;  // no sites: the device alone answers
     int answers = 0;
     ConnectionResult got{};
     device.CheckConnection([&](ConnectionResult r) {
@@ -145,8 +145,8 @@ TEST(DeviceNetworkManager, AnswersOnceFromTheInterfaceList) {
         got = r;
     });
     EXPECT_EQ(answers, 1);
-    EXPECT_EQ(got, DeviceNetworkManager::AnyInterfaceUp() ? ConnectionResult::Working
-                                                          : ConnectionResult::NetorkCardDisabled);
+    EXPECT_EQ(got, NimbNetworkManager::AnyInterfaceUp() ? ConnectionResult::Working
+                                                        : ConnectionResult::NetorkCardDisabled);
 }
 
 }  // namespace

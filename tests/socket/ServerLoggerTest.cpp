@@ -6,9 +6,11 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/storage/PreferenceStore.h"
 #include "publisher/ServerLogger.h"
 #include "publisher/TovraConfig.h"
 #include "socket/SocketFixture.h"
+#include "test_support/TempDir.h"
 
 namespace zavrik::testing {
 namespace {
@@ -20,18 +22,20 @@ namespace message = Tovra::message;
 
 class ServerLoggerTest : public SocketSuite {
   protected:
-    ServerLogger* Start(NodeSocketServer& server) {
-        world.Get<Tovra::TovraConfig>().rankSocketUrl = server.Url();
-        ServerLogger* logger = ServerLogger::CreateIfConfigured(world);
+    ServerLogger* Start(NodeSocketServer& server) { return Start(server, world); }
+    static ServerLogger* Start(NodeSocketServer& server, World& w) {
+        w.Get<Tovra::TovraConfig>().rankSocketUrl = server.Url();
+        ServerLogger* logger = ServerLogger::CreateIfConfigured(w);
         logger->clientOptions.reconnectionDelay = 0.05;
         logger->clientOptions.reconnectionDelayMax = 0.2;
         logger->userProperties = {"level", "country"};
         logger->appVersion = 7;
         return logger;
     }
-    bool Until(const std::function<bool()>& done, double seconds = 10) {
+    bool Until(const std::function<bool()>& done, double seconds = 10) { return Until(world, done, seconds); }
+    static bool Until(World& w, const std::function<bool()>& done, double seconds = 10) {
         return PollUntil(
-            done, [&] { world.Step(0.005f); }, seconds);
+            done, [&] { w.Step(0.005f); }, seconds);
     }
     // The single argument of the one event of that name the server got.
     Json Arrived(NodeSocketServer& server, const std::string& event) {
@@ -280,6 +284,35 @@ TEST_F(ServerLoggerTest, RegisteredObjectsHearTheirEventsUntilUnregistered) {
     server.Command({{"cmd", "disconnect"}});
     ASSERT_TRUE(Until([&] { return !logger->IsConnected(); }));
     EXPECT_EQ(watcher.heard.size(), 2u);
+}
+
+TEST_F(ServerLoggerTest, TheTokenAndTheLaunchCountOutliveTheProcessEnciphered) {
+    TempDir dir;
+    NodeSocketServer server;
+    auto process = [&](const std::function<void(World&)>& body) {
+        World w;
+        PreferenceStore& store = w.Emplace<PreferenceStore>(dir.File("prefs.db"));
+        w.Get<Tovra::TovraConfig>().prefPassphrase = "Qm7tRzK3vLx9WbN2cJf8";
+        Start(server, w);
+        body(w);
+        for (const std::string& key : store.Keys()) {
+            EXPECT_EQ(key.find("remote_pref"), std::string::npos);
+            EXPECT_EQ(store.GetString(key).find("tok-KEPT"), std::string::npos);
+        }
+    };
+    process([&](World& w) {
+        ASSERT_TRUE(Until(w, [&] { return server.Reports("event", "init_session").size() == 1; }));
+        server.Command({{"cmd", "emit"},
+                        {"event", "init_session"},
+                        {"args", Json::array({{{"accessToken", "tok-KEPT"}}})}});
+        ASSERT_TRUE(Until(w, [&] { return LoadRankSession(w).AccessToken == "tok-KEPT"; }));
+    });
+    process([&](World& w) {
+        ASSERT_TRUE(Until(w, [&] { return server.Reports("event", "init_session").size() == 2; }));
+        Json init = server.Reports("event", "init_session")[1]["args"][0];
+        EXPECT_EQ(init["accessToken"], "tok-KEPT");
+        EXPECT_EQ(init["launchCount"], 2);
+    });
 }
 
 TEST_F(ServerLoggerTest, OffWithoutAnAddress) {

@@ -30,8 +30,11 @@ struct LocalHttpServer {
     ~LocalHttpServer() { Stop(); }
 
     // Binds and serves on a thread; the server accepts when this returns. Register routes first.
-    void Start() {
-        port = http.bind_to_any_port("127.0.0.1");
+    // `fixedPort` binds that port (a server that comes back where an earlier one was), else any.
+    void Start(int fixedPort = 0) {
+        port = fixedPort ? (http.bind_to_port("127.0.0.1", fixedPort) ? fixedPort : -1)
+                         : http.bind_to_any_port("127.0.0.1");
+        if (port <= 0) return;  // not bound: requests to Url() are refused
         thread_ = std::thread([this] { http.listen_after_bind(); });
         // stop() does nothing until the accept loop runs, which would leave Stop() joining forever.
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -50,6 +51,10 @@ class PreferenceStore {
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    enum class Type { Int, Float, String };
+    // Every key held, in key order, and the type of a key's value (none when the key is not set).
+    std::vector<std::string> Keys() const;
+    std::optional<Type> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes what is pending and makes every write so far durable in the main file, waiting at most
