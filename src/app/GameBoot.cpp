@@ -11,6 +11,7 @@
 #include "framework/NimbNotifyController.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/ServerLogger.h"
 #include "publisher/ServiceAddresses.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraLogger.h"
@@ -71,12 +72,14 @@ bool BootGame(World& world, std::string& error) {
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
     // Every analytics event goes through the publisher's fan-out to its loggers.
-    Tovra::TovraLogger::Init(world);
+    Tovra::TovraLogger& analytics = Tovra::TovraLogger::Init(world);
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
     world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
     Tovra::ApplyServiceAddresses(world);
+    // The rank service's client exists, and hears every event, only when its server is configured.
+    if (Tovra::ServerLogger* rank = Tovra::ServerLogger::CreateIfConfigured(world)) analytics.AddLogger(rank);
     return true;
 }
 

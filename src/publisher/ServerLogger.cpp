@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "publisher/TovraConfig.h"
+#include "publisher/TovraLogger.h"
 
 namespace zavrik::Tovra {
 
@@ -57,6 +58,7 @@ void ServerLogger::Awake() {
 }
 
 void ServerLogger::OnDestroy() {
+    if (TovraLogger* fanOut = world().Find<TovraLogger>()) fanOut->RemoveLogger(this);
     SocketConnection::OnDestroy();
     world().Withdraw<ServerLogger>(this);
 }

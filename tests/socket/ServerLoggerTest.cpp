@@ -9,6 +9,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/ServerLogger.h"
 #include "publisher/TovraConfig.h"
+#include "publisher/TovraLogger.h"
 #include "socket/SocketFixture.h"
 #include "test_support/TempDir.h"
 
@@ -313,6 +314,23 @@ TEST_F(ServerLoggerTest, TheTokenAndTheLaunchCountOutliveTheProcessEnciphered) {
         EXPECT_EQ(init["accessToken"], "tok-KEPT");
         EXPECT_EQ(init["launchCount"], 2);
     });
+}
+
+TEST_F(ServerLoggerTest, HearsEveryEventOfTheAnalyticsFanOutWhileItLives) {
+    NodeSocketServer server;
+    Tovra::TovraLogger& fanOut = Tovra::TovraLogger::Init(world);
+    ServerLogger* logger = Start(server);
+    fanOut.AddLogger(logger);
+    ASSERT_TRUE(Until([&] { return logger->IsConnected(); }));
+    world.Get<IAnalytics>().Log("open_screen", EventParams{std::string("screen"), std::string("LMainMenu")});
+    Json record = Arrived(server, "log");
+    EXPECT_EQ(record.dump(), R"({"screen":"LMainMenu","event":"open_screen"})");
+
+    GameObject::Destroy(logger->gameObject());
+    world.Step(0.005f);
+    EXPECT_TRUE(fanOut.loggers().empty());
+    world.Get<IAnalytics>().Log("after", EventParams{std::string("k"), std::string("v")});  // reaches nobody
+    EXPECT_EQ(ServerLogger::Instance(), nullptr);
 }
 
 TEST_F(ServerLoggerTest, OffWithoutAnAddress) {
