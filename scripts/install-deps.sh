@@ -12,6 +12,7 @@ PACKAGES=(
   libcpp-httplib-dev libstb-dev librsvg2-bin fonts-comfortaa fonts-dejavu-core
   xvfb xauth
   gnuplot-nox
+  libarchive-dev libfribidi-dev
   nodejs
 )
 # The socket tests' server runs on Node; Debian ships npm as its own package, some Node builds carry it.

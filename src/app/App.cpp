@@ -45,6 +45,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     CLI::App cli{"Zavrik: a dinosaur arcade game"};
     cli.add_flag("--headless", o.headless, "Run without a window: step the world and print a summary");
     cli.add_flag("--gallery", o.gallery, "Show every dinosaur model in every animation and colour");
+    cli.add_flag("--widget-demo", o.widgetDemo,
+                 "Show every widget of the screen framework at work on one screen, each under its name");
     cli.add_flag("--layer-demo", o.layerDemo,
                  "Open a popup and show one toast of each kind over the game scene");
     cli.add_flag("--ads-demo", o.adsDemo,
@@ -54,6 +56,13 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
     cli.add_option("--scene", o.scene,
                    "The first scene: Splash (the start-up, default) or GamePlay (straight into the game)")
         ->check(CLI::IsMember({"Splash", "GamePlay"}));
+    cli.add_option("--language", o.language,
+                   "The language of the texts: en, fr, ar, he (a table of assets/i18n)")
+        ->check([](const std::string& v) -> std::string {
+            bool ok = !v.empty() && v.size() <= 16;
+            for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+            return ok ? "" : "expected a language code such as fr or ar";
+        });
     cli.add_option("--open", o.openLayer,
                    "A screen to open by its layer name once the main menu shows (LSetting, LRank, ...)")
         ->check([](const std::string& v) -> std::string {
@@ -115,6 +124,15 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         err << "--runs counts the autopilot's headless runs; give it with --bot --headless\n";
         exitCode = 2;
         return false;
+    }
+    if (o.widgetDemo) {
+        if (!o.openLayer.empty()) {
+            err << "--widget-demo opens its own screen; leave out --open\n";
+            exitCode = 2;
+            return false;
+        }
+        o.openLayer = "LWidgetDemo";
+        o.scene = "GamePlay";
     }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";

@@ -10,12 +10,14 @@ namespace zavrik {
 
 struct AppOptions {
     bool headless = false;
-    bool gallery = false;    // the model gallery instead of the game
-    bool layerDemo = false;  // open a popup and show toasts over the first view (screen framework review)
-    bool adsDemo = false;    // show the banner and a rewarded video of the simulated ad network
-    bool bot = false;        // the autopilot plays the battle (straight into the game scene)
-    bool developer = false;  // the game configuration's developer switch (advertising off)
-    std::string openLayer;   // a screen to open over the game scene once the menu shows (review)
+    bool gallery = false;     // the model gallery instead of the game
+    bool widgetDemo = false;  // the framework's widget showcase over the game scene
+    bool layerDemo = false;   // open a popup and show toasts over the first view (screen framework review)
+    bool adsDemo = false;     // show the banner and a rewarded video of the simulated ad network
+    bool bot = false;         // the autopilot plays the battle (straight into the game scene)
+    bool developer = false;   // the game configuration's developer switch (advertising off)
+    std::string language;     // the language of the texts ("fr", "ar", ...); English when empty
+    std::string openLayer;    // a screen to open over the game scene once the menu shows (review)
     std::string scene = "Splash";  // the first scene: "Splash" (the start-up) or "GamePlay" (straight in)
     int runs = 1;                  // bot runs (headless)
     double seconds = 10;           // simulated seconds (headless)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/GameConfig.h"
 #include "battle/data/BlindBoxConfig.h"
 #include "battle/data/GamePlayData.h"
 #include "engine/DateTime.h"
@@ -9,11 +10,16 @@
 #include "engine/net/HttpClient.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/NimbNotifyController.h"
+#include "framework/NimbUpdateNotice.h"
 #include "profile/AssetStaticController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/AdjustLogger.h"
+#include "publisher/FirebaseLogger.h"
 #include "publisher/ServerLogger.h"
 #include "publisher/ServiceAddresses.h"
 #include "publisher/SimulatedAdNetwork.h"
+#include "publisher/TovraConfig.h"
+#include "publisher/TovraConfigAsset.h"
 #include "publisher/TovraLogger.h"
 #include "services/FileHelper.h"
 #include "services/NimbAudioController.h"
@@ -32,6 +38,20 @@ struct PreferenceFlush : Behaviour {
 };
 
 }  // namespace
+
+void StartGameConfig(World& world, const Tovra::TovraConfig& publisher) {
+    NimbGameConfig& config = world.Get<NimbGameConfig>();
+    config.gameName = "zavrik";
+    config.productName = "Zavrik";
+    config.androidBuildType = AndroidBuildType::STORE;
+    config.urlCheck = publisher.updateNoticeUrl;
+    config.searchSiteUrl = publisher.searchSiteUrl;
+    if (!publisher.gameLogUrl.empty())
+        config.nimbAnalystics = std::make_unique<NimbAnalytics>(publisher.gameLogUrl);
+    NimbUpdateNotice::Install(config);
+    GameConfig::SetTimePlaySource(&NimbGameConfig::GetTimePlay);
+    config.Init(world);
+}
 
 bool BootGame(World& world, std::string& error) {
     std::unique_ptr<GamePlayData> data;
@@ -58,7 +78,11 @@ bool BootGame(World& world, std::string& error) {
     world.Emplace<PreferenceStore>(FileHelper::GetPath("prefs.db"), &world.Get<IWallClock>())
         .RetryEachFrame(world);
     world.Emplace<HttpClient>().PollEachFrame(world);
-    world.Get<NimbGameConfig>().Init(world);
+    // The publisher's configuration names every outside service; a missing or broken asset leaves
+    // them all off.
+    const Tovra::TovraConfig& publisher =
+        world.Emplace<Tovra::TovraConfig>(Tovra::TovraConfigAsset::Load(world.resources()));
+    StartGameConfig(world, publisher);
 
     GameObject* services = world.CreateObject("Services");
     world.DontDestroyOnLoad(services);
@@ -72,14 +96,16 @@ bool BootGame(World& world, std::string& error) {
     NimbAudioController::Instance();
     NimbNotifyController::Instance();
     // Every analytics event goes through the publisher's fan-out to its loggers.
-    Tovra::TovraLogger& analytics = Tovra::TovraLogger::Init(world);
+    Tovra::TovraLogger& fanOut = Tovra::TovraLogger::Init(world);
     // Advertising, on the simulated network (the desktop has no mediation SDK). The publisher layer
     // starts with the splash scene, and the start scene hands it today's rewarded count.
-    world.Emplace<Tovra::TovraConfig>(Tovra::SimulatedAdNetwork::Units());
     Tovra::SimulatedAdNetwork::Install(world);
     Tovra::ApplyServiceAddresses(world);
+    // The analytics and attribution destinations of the event fan-out.
+    fanOut.AddLogger(&world.Emplace<Tovra::FirebaseLogger>());
+    fanOut.AddLogger(&world.Emplace<Tovra::AdjustLogger>(Tovra::AdjustLogger::FromAsset(world.resources())));
     // The rank service's client exists, and hears every event, only when its server is configured.
-    if (Tovra::ServerLogger* rank = Tovra::ServerLogger::CreateIfConfigured(world)) analytics.AddLogger(rank);
+    if (Tovra::ServerLogger* rank = Tovra::ServerLogger::CreateIfConfigured(world)) fanOut.AddLogger(rank);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "framework/LPopup.h"
+#include "framework/NimbLanguage.h"
 #include "framework/NimbLayerController.h"
 #include "framework/NimbNotifyController.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -126,8 +127,13 @@ bool GameSession::Boot(std::string& error) {
     World& w = *world_;
     w.resources() = AssetRoots(options_);
     FileHelper::SetDataFolder(DataFolder(options_));
-    if (!BootGame(w, error)) return false;
+    // Known before the configuration starts: a developer build sends no analytics from its start on.
     w.Get<NimbGameConfig>().isDeveloper = options_.developer;
+    if (!BootGame(w, error)) return false;
+    if (!options_.language.empty() && !NimbLanguage::SetLanguage(options_.language)) {
+        error = "--language: there is no language table '" + options_.language + "' (see assets/i18n)";
+        return false;
+    }
 
     auto& content = w.Emplace<AppContent>();
     content.Load(w.platform().renderer, w.resources());

@@ -287,7 +287,7 @@ void GamePlayController::StartGame(int32_t levelStart) {
     isPlaying = true;
     StartAFKCooldown();
     if (!isBoss && level >= 4) FrenzyStartNext();
-    world().Get<IAnalytics>().Log("play_game", {});
+    NimbGameConfig::Log("play_game");
     GameConfig::LogD1("play_game");
 }
 

@@ -121,6 +121,12 @@ class IRenderer {
     virtual TextureHandle LoadTexture(const std::string& path, int& width, int& height) = 0;
     // Size of the drawable area in pixels.
     virtual Vec2 ScreenSize() const = 0;
+    // Draws every text from now on with the font file at `path` (a language's own font); an empty
+    // path brings the default font back. False, keeping the font in use, when the file cannot serve.
+    virtual bool SetFontFile(const std::string& path) {
+        (void)path;
+        return false;
+    }
     // Size in pixels that `text` takes at `fontSize`.
     virtual Vec2 MeasureText(const std::string& text, float fontSize, bool bold) = 0;
     // Draws one frame's list (already sorted) and presents it.

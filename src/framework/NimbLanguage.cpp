@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 #include "framework/detail/RtlText.h"
 
@@ -19,7 +20,8 @@ namespace {
 struct State {
     std::string current = "en";
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> tables;
-    std::unordered_map<std::string, bool> rightToLeft;  // by language code
+    std::unordered_map<std::string, bool> rightToLeft;   // by language code
+    std::unordered_map<std::string, std::string> fonts;  // by language code: the table's "font"
     std::map<int64_t, std::function<void()>> listeners;
     int64_t nextId = 1;
 
@@ -31,7 +33,7 @@ State& state() {
 }
 
 bool ParseTable(const std::string& text, std::unordered_map<std::string, std::string>& out, bool& rtl,
-                std::string& error) {
+                std::string& font, std::string& error) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not valid JSON";
@@ -48,6 +50,13 @@ bool ParseTable(const std::string& text, std::unordered_map<std::string, std::st
             return false;
         }
         rtl = r->get<bool>();
+    }
+    if (auto f = j.find("font"); f != j.end()) {
+        if (!f->is_string()) {
+            error = "\"font\" is not a font file name";
+            return false;
+        }
+        font = f->get<std::string>();
     }
     for (auto& [k, v] : terms->items()) {
         if (!v.is_string()) {
@@ -88,19 +97,19 @@ std::string NimbLanguage::GetLanguageTranslation(const std::string& key) {
     if (t == s.tables.end()) return key;
     auto it = t->second.find(key);
     if (it == t->second.end() || it->second.empty()) return key;
-    // Right-to-left translations come out in the order the renderer draws; a missing term (the key
-    // itself) is left as it is.
-    if (auto r = s.rightToLeft.find(s.current); r != s.rightToLeft.end() && r->second)
-        return detail::FixRtlForDisplay(it->second);
+    // Right-to-left text stays in reading order: the renderer lays each line out by the Unicode
+    // bidirectional rules and shapes its letters.
     return it->second;
 }
 
 bool NimbLanguage::LoadTable(const std::string& code, const std::string& json, std::string& error) {
     std::unordered_map<std::string, std::string> table;
     bool rtl = detail::IsRtlLanguage(code);
-    if (!ParseTable(json, table, rtl, error)) return false;
+    std::string font;
+    if (!ParseTable(json, table, rtl, font, error)) return false;
     state().tables[code] = std::move(table);
     state().rightToLeft[code] = rtl;
+    state().fonts[code] = font;
     return true;
 }
 
@@ -109,10 +118,23 @@ bool NimbLanguage::SetLanguage(const std::string& code) {
     State& s = state();
     if (s.current == code) return true;
     s.current = code;
+    // The language's own font (one that has its letters), or the default one.
+    if (World* w = World::CurrentOrNull(); w && w->platform().renderer)
+        w->platform().renderer->SetFontFile(CurrentFont());
     auto listeners = s.listeners;
     for (auto& [id, fn] : listeners)
         if (fn) fn();
     return true;
+}
+
+bool NimbLanguage::IsRightToLeft() {
+    auto r = state().rightToLeft.find(state().current);
+    return r != state().rightToLeft.end() && r->second;
+}
+
+std::string NimbLanguage::CurrentFont() {
+    auto f = state().fonts.find(state().current);
+    return f == state().fonts.end() ? std::string() : f->second;
 }
 
 const std::string& NimbLanguage::CurrentLanguage() {

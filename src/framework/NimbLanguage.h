@@ -3,8 +3,9 @@
 // needs entries only for terms that are not English text ("50_PopupContents/SYS_ASSET_MISSING").
 // Tables live in `assets/i18n/<code>.json`: { "language": "Français", "terms": { "<term>": "<text>" } }.
 // A term without a (non-empty) translation shows the term itself. Right-to-left languages (by code,
-// e.g. "ar" or "he", or a table's "rtl": true / false) have their translations put into display
-// order: characters reversed, numbers and Latin words kept left to right.
+// e.g. "ar" or "he", or a table's "rtl": true / false) keep their translations in reading order: the
+// renderer puts each line in display order and joins the letters. A table may name its own font
+// ("font": "DejaVuSans-Bold.ttf"), used for every text while the language is on.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,9 @@ class NimbLanguage {
     // broken table logs an error, keeps the current language and returns false.
     static bool SetLanguage(const std::string& code);
     static const std::string& CurrentLanguage();
+    static bool IsRightToLeft();
+    // The current table's font file name, or empty for the default font.
+    static std::string CurrentFont();
     // Language codes that have a table, sorted.
     static std::vector<std::string> AvailableLanguages();
     // Loads a table from JSON text (tests, bundles); false with `error` set when malformed.

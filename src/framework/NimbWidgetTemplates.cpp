@@ -31,12 +31,14 @@
 #include "framework/NimbTextRun.h"
 #include "framework/NimbWifi.h"
 #include "framework/NotifyDot.h"
+#include "framework/detail/TemplateLinks.h"
 #include "ui/Animator.h"
 #include "ui/UiTemplate.h"
 
 namespace zavrik {
 namespace {
 using json = nlohmann::json;
+using detail::Link;
 
 NimbCountDownType CountType(const json& j, TemplateContext& ctx, const char* key, NimbCountDownType def) {
     return NimbCountDownType(ctx.Enum(j, key, {"SECONDS", "MINUS", "HOURS", "DAYS"}, int(def)));
@@ -61,22 +63,6 @@ Vec3 Vector3(const json& j, TemplateContext& ctx, const char* key, Vec3 def) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-// Resolves an optional reference once the tree exists: an object, or a component on it.
-template <typename T>
-void Link(TemplateContext& ctx, const json& j, const char* key, Ref<T>& out) {
-    std::string path = ctx.String(j, key, "");
-    if (path.empty()) return;
-    Ref<T>* target = &out;
-    ctx.Defer([target, path, key, &ctx] {
-        if constexpr (std::is_same_v<T, GameObject>)
-            *target = Ref<T>(ctx.Resolve(path, key));
-        else if constexpr (std::is_same_v<T, RectTransform>)
-            *target = Ref<T>(EnsureRect(ctx.Resolve(path, key)));
-        else
-            *target = Ref<T>(ctx.ResolveComponent<T>(path, key));
-    });
-}
-
 // A list of card pairs (paths of NimbClockItem objects, tens then units).
 void LinkCards(TemplateContext& ctx, const json& j, const char* key, std::vector<Ref<NimbClockItem>>& out) {
     if (!j.contains(key)) return;
@@ -95,6 +81,7 @@ void LinkCards(TemplateContext& ctx, const json& j, const char* key, std::vector
 }
 
 void RegisterAll() {
+    detail::RegisterSlideTemplates();
     auto reg = [](const char* type, UiTemplates::Factory f) {
         UiTemplates::RegisterComponent(type, std::move(f));
     };

@@ -7,12 +7,12 @@
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "services/NimbGameConfig.h"
 
 namespace zavrik::Tovra {
 namespace {
 
 struct AppVersionState {
-    std::string text = AppUtils::kVersionText;
     int32_t appVersion = -1;  // not computed yet
     static std::unique_ptr<AppVersionState> CreateDefault(World&) {
         return std::make_unique<AppVersionState>();
@@ -42,7 +42,7 @@ int32_t AppUtils::GetAppVersion() {
     AppVersionState& s = VersionState();
     if (s.appVersion >= 0) return s.appVersion;
     std::vector<std::string> parts(1);
-    for (char c : s.text) {
+    for (char c : GetVersionText()) {
         if (c == '.')
             parts.emplace_back();
         else
@@ -59,13 +59,12 @@ int32_t AppUtils::GetAppVersion() {
 }
 
 void AppUtils::SetVersionText(std::string text) {
-    AppVersionState& s = VersionState();
-    s.text = std::move(text);
-    s.appVersion = -1;
+    NimbGameConfig::Instance().SetVersionGame(std::move(text));
+    VersionState().appVersion = -1;
 }
 
 const std::string& AppUtils::GetVersionText() {
-    return VersionState().text;
+    return NimbGameConfig::Instance().VersionGame();
 }
 
 }  // namespace zavrik::Tovra

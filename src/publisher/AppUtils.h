@@ -16,11 +16,10 @@ class AppUtils {
     // The version number: the minor part of a version text "1.N" (or any "A.N"), cached once known.
     // A text of another shape logs "Version Code format invalid. ..." and gives 1 (not cached).
     static int32_t GetAppVersion();
-    // The application's version text (default kVersionText); forgets the cached number.
+    // The application's version text (the build's, kept by the game configuration); setting it
+    // forgets the cached number.
     static void SetVersionText(std::string text);
     static const std::string& GetVersionText();
-
-    static constexpr const char* kVersionText = "1.0";
 };
 
 }  // namespace zavrik::Tovra

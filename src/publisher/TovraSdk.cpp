@@ -1,14 +1,20 @@
 #include "publisher/TovraSdk.h"
 
+#include "publisher/TovraLog.h"
+
 #include <charconv>
+#include <exception>
 #include <memory>
 
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/storage/PreferenceStore.h"
+#include "publisher/AdjustManager.h"
 #include "publisher/AppUtils.h"
+#include "publisher/FirebaseManager.h"
 #include "publisher/RemoteConfig.h"
 #include "publisher/TovraAdsSdk.h"
+#include "publisher/TovraLog.h"
 
 namespace zavrik::Tovra {
 namespace {
@@ -66,27 +72,50 @@ double& TovraSdk::lastTimeLogAds() {
     return State().lastTimeLogAds;
 }
 
+namespace {
+
+// One step of the start. A step that fails is logged and skipped: the services do not depend on
+// each other, so the others still start and the game reaches its scenes.
+template <typename F>
+void Step(const char* name, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        log::Error("Tovra SDK: {} did not start: {}", name, e.what());
+    }
+}
+
+// The event-log client starts first of the services. Its start is TovraLog::Init(), which opens
+// the service session at once.
+void StartEventLog() {
+    TovraLog::Init();
+}
+
+}  // namespace
+
 void TovraSdk::InitOnStartup() {
     log::Info("Tovra SDK RuntimeInit");
     PreferenceStore& prefs = World::Current().Get<PreferenceStore>();
     const std::string stored = prefs.GetString(kPrefTimeFirstOpen, "0");
     int64_t first = 0;
     auto r = std::from_chars(stored.data(), stored.data() + stored.size(), first);
-    if (stored.empty() || r.ec != std::errc() || r.ptr != stored.data() + stored.size()) {
-        log::Error(
-            "Tovra SDK: the stored first-open time \"{}\" is not a number; the publisher layer "
-            "does not start",
-            stored);
-        return;
-    }
-    if (first == 0) {
+    const bool readable = !stored.empty() && r.ec == std::errc() && r.ptr == stored.data() + stored.size();
+    if (!readable) {
+        // The stored text is kept as it is; this process counts from now.
+        log::Error("Tovra SDK: the stored first-open time \"{}\" is not a number; this run counts from now",
+                   stored);
+        first = AppUtils::CurrentTimeSeconds();
+    } else if (first == 0) {
         first = AppUtils::CurrentTimeSeconds();
         prefs.SetString(kPrefTimeFirstOpen, std::to_string(first));
     }
     SdkState& s = State();
     s.timeFirstOpen = first;
     s.countPlay = prefs.GetInt(kPrefCountPlay, 0);
-    TovraAdsSdk::InitAds();
+    Step("the event log", StartEventLog);
+    Step("the attribution service", AdjustManager::Init);
+    Step("the analytics service", FirebaseManager::Init);
+    Step("advertising", TovraAdsSdk::InitAds);
     s.isInitialized = true;
 }
 

@@ -2,7 +2,7 @@
 // The publisher layer's start and its advertising reporter. The state is the current world's
 // (`TovraSdk::timeFirstOpen() = ...` in tests).
 //
-//   TovraSdk::InitOnStartup();   // once, at boot: first-open time, play count, advertising
+//   TovraSdk::InitOnStartup();   // once, at boot: first-open time, play count, the services
 //   TovraSdk::LogAds(GameLoggerAdsType::REWARDED, GameLoggerAdsState::SHOW, "LGameOver_BtRevive", {});
 
 #include <cstdint>
@@ -34,8 +34,10 @@ class TovraSdk {
     static double& lastTimeLogAds();
 
     // Reads (or, at the first start, writes) the first-open time and reads the play count from the
-    // preference store, then starts the advertising layer and sets isInitialized. A stored first-open
-    // text that is not a number is logged and stops the start there (isInitialized stays false).
+    // preference store, then starts, in this order, the event log, the attribution service, the
+    // analytics service with its remote-configuration fetch and the advertising layer, and sets
+    // isInitialized. A step that fails is logged and the others still start; a stored first-open
+    // text that is not a number is logged and kept, and this run counts from now.
     static void InitOnStartup();
 
     // One advertising report: the event-log record "log_ads" (the caller's pairs, then type, state,

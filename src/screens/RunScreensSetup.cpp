@@ -29,6 +29,7 @@
 #include "screens/LTreeGold.h"
 #include "screens/LUnlockChar.h"
 #include "screens/LUpgrade.h"
+#include "screens/LWidgetDemo.h"
 #include "screens/RunScreensDirector.h"
 
 namespace zavrik {
@@ -62,6 +63,7 @@ void RegisterRunScreens() {
     RegisterLayerClass<LUpgrade>("LUpgrade");
     RegisterLayerClass<LUnlockChar>("LUnlockChar");
     RegisterLayerClass<LNewChar>("LNewChar");
+    RegisterLayerClass<LWidgetDemo>("LWidgetDemo");
 }
 
 RunScreensDirector& InstallRunScreens(World& world) {

@@ -56,10 +56,17 @@ std::vector<uint32_t>& ScratchIndices() {
 
 void Image::SetSprite(std::string name) {
     spriteName_ = std::move(name);
+    ownSprite_.reset();
     resolvedGeneration_ = 0;
 }
 
+void Image::SetOwnSprite(const Sprite& sprite) {
+    ownSprite_ = sprite;
+    spriteName_ = sprite.name;
+}
+
 const Sprite* Image::sprite() const {
+    if (ownSprite_) return &*ownSprite_;
     const UiSprites& sprites = world().Get<UiSprites>();
     if (resolvedGeneration_ != sprites.Generation()) {
         sprite_ = sprites.Find(spriteName_);

@@ -2,6 +2,7 @@
 // A sprite (or a plain colour) in a rectangle: simple, nine-sliced, or filled horizontally,
 // vertically or radially by `fillAmount`.
 
+#include <optional>
 #include <string>
 
 #include "ui/Graphic.h"
@@ -30,6 +31,10 @@ class Image : public Graphic {
 
     // The sprite by name (see UiSprites); an unknown name draws a plain quad.
     void SetSprite(std::string name);
+    // A sprite of the image's own (a picture loaded at run time rather than from an atlas); it wins
+    // over the name until SetSprite(name) is called again.
+    void SetOwnSprite(const Sprite& sprite);
+    bool hasOwnSprite() const { return ownSprite_.has_value(); }
     const std::string& spriteName() const { return spriteName_; }
     // The resolved sprite, or null.
     const Sprite* sprite() const;
@@ -48,6 +53,7 @@ class Image : public Graphic {
 
     std::string spriteName_;
     float fillAmount_ = 1;
+    std::optional<Sprite> ownSprite_;
     mutable const Sprite* sprite_ = nullptr;
     mutable uint32_t resolvedGeneration_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "publisher/LAdsSimulated.h"
 #include "publisher/TovraAdsSdk.h"
 #include "publisher/TovraSdk.h"
+#include "screens/LWidgetDemo.h"
 #include "services/FileHelper.h"
 #include "test_support/TempDir.h"
 #include "ui/UiSprites.h"
@@ -137,4 +138,48 @@ TEST(GameSession, AScreenNamedOnTheCommandLineOpensOverTheMenu) {
         EXPECT_NE(lc->GetLayer("LMainMenu"), nullptr);
         EXPECT_EQ(lc->GetLayer(name) != nullptr, std::string(name) == "LRank");
     }
+}
+
+// The widget showcase opens over the game scene with its sample banners kept in the data folder
+// and loaded from there, the one address that cannot be fetched keeping its loading marker, and the
+// carousel sliding by itself.
+TEST(GameSession, TheWidgetShowcaseShowsEveryWidgetAtWork) {
+    TempDir dir;
+    AppOptions o;
+    int code = 0;
+    std::ostringstream err;
+    const char* argv[] = {"zavrik", "--widget-demo", "--headless", "--frames", "330"};
+    ASSERT_TRUE(ParseAppOptions(5, const_cast<char**>(argv), o, code, err)) << err.str();
+    o.dataDir = dir.path;
+    std::string error;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    ASSERT_TRUE(session.Boot(error)) << error;
+    session.Run();
+    auto* demo = dynamic_cast<LWidgetDemo*>(NimbLayerController::Instance()->GetLayer("LWidgetDemo"));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_EQ(demo->bannerSlide->count(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(demo->bannerSlide->texBanners[size_t(i)]) << i;
+    EXPECT_FALSE(demo->bannerSlide->texBanners[3]);
+    EXPECT_TRUE(demo->bannerSlide->goLoadings[3]->activeSelf());
+    EXPECT_TRUE(std::filesystem::exists(dir.path + "/widget_demo_banner_1.png"));
+    EXPECT_EQ(demo->bannerSlide->indexCurrent, 1);
+    EXPECT_EQ(demo->tabBar->currentIndex, 0);
+    EXPECT_GT(demo->progress->currentPercent, 0);
+
+    const char* both[] = {"zavrik", "--widget-demo", "--open", "LRank"};
+    EXPECT_FALSE(ParseAppOptions(4, const_cast<char**>(both), o, code, err));
+    EXPECT_EQ(code, 2);
+}
+
+// A language without a table stops the boot with a message that names it.
+TEST(GameSession, AnUnknownLanguageIsRefusedAtBoot) {
+    TempDir dir;
+    AppOptions o = Headless(dir, 5);
+    o.language = "xx";
+    std::string error;
+    auto platform = MakeHeadlessPlatform(o);
+    GameSession session(o, *platform);
+    EXPECT_FALSE(session.Boot(error));
+    EXPECT_NE(error.find("'xx'"), std::string::npos) << error;
 }

@@ -12,7 +12,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
+#include "publisher/AdjustManager.h"
 #include "publisher/AppUtils.h"
+#include "publisher/FirebaseManager.h"
 #include "publisher/LAdsSimulated.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraAdsSdk.h"
@@ -139,15 +141,17 @@ TEST(StartScenes, TheSplashStartsThePublisherAndLeadsToTheStartSceneAfterThreeSe
         << "the profile reads today's rewarded count from the advertising layer";
 }
 
-// A publisher start that stops half-way (a stored first-open time that is not a number) does not
-// stop the game: the start scene goes on without it.
+// A publisher start with a step that fails (a stored first-open time that is not a number, no
+// attribution token) does not stop the game: the other services start and the start scene goes on.
 TEST(StartScenes, AFailedPublisherStartLetsTheGameGoOn) {
     StartWorld sw;
     sw.world.Get<PreferenceStore>().SetString(Tovra::TovraSdk::kPrefTimeFirstOpen, "yesterday");
     ASSERT_TRUE(sw.scenes().Load("Splash"));
     StepFor(sw.world, 3.3f);
-    EXPECT_FALSE(Tovra::TovraSdk::isInitialized());
-    EXPECT_TRUE(sw.world.Get<StartupProgress>().publisherStartFailed);
+    EXPECT_TRUE(Tovra::TovraSdk::isInitialized());
+    EXPECT_NE(Tovra::TovraAdsSdk::s_adsManager(), nullptr) << "advertising started after the failed steps";
+    EXPECT_TRUE(Tovra::FirebaseManager::firebaseInitialized());
+    EXPECT_FALSE(Tovra::AdjustManager::IsStarted());
     EXPECT_EQ(sw.gameSceneLoads, 1);
     EXPECT_EQ(sw.world.Get<PreferenceStore>().GetString(Tovra::TovraSdk::kPrefTimeFirstOpen, ""), "yesterday")
         << "nothing saved is overwritten";

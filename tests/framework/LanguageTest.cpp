@@ -51,35 +51,22 @@ TEST_F(LanguageTest, BrokenOrUnknownTablesKeepTheCurrentLanguage) {
     NimbLanguage::RemoveLanguageChanged(id);
 }
 
-TEST(RtlText, LinesAreReversedButNumbersAndLatinWordsKeepTheirOrder) {
-    struct Case {
-        const char* logical;
-        const char* shown;
-    } cases[] = {
-        {"שלום 12", "12 םולש"},
-        {"זמן 12:30", "12:30 ןמז"},
-        {"רמה Level 5!", "!Level 5 המר"},
-        {"(א) ב", "ב (א)"},
-        {"אב\nגד", "בא\nדג"},
-        {"Gold 100", "Gold 100"},
-        {"", ""},
-        {"א\xff", "\xffא"},  // a stray byte is carried, not dropped
-    };
-    for (const Case& c : cases) EXPECT_EQ(detail::FixRtlForDisplay(c.logical), c.shown) << c.logical;
-    EXPECT_TRUE(detail::IsRtlLanguage("ar-SA"));
-    EXPECT_FALSE(detail::IsRtlLanguage("fr"));
-}
-
-TEST_F(LanguageTest, RightToLeftTablesShowTranslationsInDisplayOrder) {
+TEST_F(LanguageTest, RightToLeftTablesKeepTheirTranslationsInReadingOrder) {
     std::string error;
-    ASSERT_TRUE(NimbLanguage::LoadTable("he", R"({"terms": {"Level 5": "שלב 5"}})", error)) << error;
+    ASSERT_TRUE(NimbLanguage::LoadTable(
+        "he", R"({"font": "DejaVuSans-Bold.ttf", "terms": {"Level 5": "שלב 5"}})", error))
+        << error;
     ASSERT_TRUE(NimbLanguage::LoadTable("fr", R"({"rtl": true, "terms": {"OK": "אב"}})", error)) << error;
     ASSERT_TRUE(NimbLanguage::SetLanguage("he"));
-    EXPECT_EQ(NimbLanguage::GetLanguageTranslation("Level 5"), "5 בלש");
-    EXPECT_EQ(NimbLanguage::GetLanguageTranslation("Not enought Level: "), "Not enought Level: ")
-        << "a missing term shows the key untouched";
+    EXPECT_EQ(NimbLanguage::GetLanguageTranslation("Level 5"), "שלב 5");
+    EXPECT_TRUE(NimbLanguage::IsRightToLeft());
+    EXPECT_EQ(NimbLanguage::CurrentFont(), "DejaVuSans-Bold.ttf");
     ASSERT_TRUE(NimbLanguage::SetLanguage("fr"));
-    EXPECT_EQ(NimbLanguage::GetLanguageTranslation("OK"), "בא") << "the table's flag wins over the code";
+    EXPECT_TRUE(NimbLanguage::IsRightToLeft()) << "the table's flag wins over the code";
+    EXPECT_EQ(NimbLanguage::CurrentFont(), "");
+    EXPECT_TRUE(detail::IsRtlLanguage("ar-SA"));
+    EXPECT_FALSE(detail::IsRtlLanguage("fr"));
     EXPECT_FALSE(NimbLanguage::LoadTable("ar", R"({"rtl": 1, "terms": {}})", error));
     EXPECT_EQ(error, "\"rtl\" is not true or false");
+    EXPECT_FALSE(NimbLanguage::LoadTable("ar", R"({"font": 3, "terms": {}})", error));
 }

@@ -79,7 +79,8 @@ TEST_F(RemoteConfigTest, TheFirstStartStampsTheFirstOpenTimeAndLaterStartsReadIt
     TovraSdk::isInitialized() = false;
     LogCapture log;
     TovraSdk::InitOnStartup();
-    EXPECT_FALSE(TovraSdk::isInitialized());
+    EXPECT_TRUE(TovraSdk::isInitialized()) << "the other services start all the same";
+    EXPECT_EQ(TovraSdk::timeFirstOpen(), AppUtils::CurrentTimeSeconds());
     EXPECT_TRUE(log.Has("is not a number"));
     EXPECT_EQ(prefs.GetString(TovraSdk::kPrefTimeFirstOpen), "yesterday") << "nothing saved is lost";
 }

@@ -32,7 +32,7 @@ struct LuckySpinTest : ScreensTest {
 TEST_F(LuckySpinTest, SegmentsOfferLevelsAboveTheStageAndDecliningStartsAtTheStagesLevel) {
     for (auto [stage, boss] : {std::pair{0, 10}, std::pair{2, 10}}) {
         SCOPED_TRACE(stage);
-        const int plays = Events("play_game");
+        const int plays = Events("play_game_d1");
         Prepare(stage, boss);
         ASSERT_GE(spin->spinItems.size(), 5u);
         ASSERT_EQ(spin->prizes.size(), spin->spinItems.size());
@@ -50,7 +50,7 @@ TEST_F(LuckySpinTest, SegmentsOfferLevelsAboveTheStageAndDecliningStartsAtTheSta
         EXPECT_FALSE(gc.CurrentPrompt());
         EXPECT_TRUE(gc.isPlaying);
         EXPECT_EQ(gc.level, stage * boss + 1);
-        EXPECT_EQ(Events("play_game"), plays + 1);
+        EXPECT_EQ(Events("play_game_d1"), plays + 1);
         EXPECT_EQ(Open<LLuckySpin>(), nullptr);
         gc.EndGame();  // no kills: the next run is prepared at once
         Settle();
@@ -153,7 +153,7 @@ TEST(SpinWheelTurn, ASpinTakesFourToSixTurnsOfHalfASecond) {
 TEST_F(LuckySpinTest, ASpinOffersTheWonLevelAndTheRunStartsOnceWhicheverWayTheOfferGoes) {
     for (bool watch : {true, false}) {
         SCOPED_TRACE(watch);
-        const int plays = Events("play_game");
+        const int plays = Events("play_game_d1");
         bw.db->_user.totalKill = 5;  // a beginner: the last segment
         Prepare(0, 10);
         ASSERT_TRUE(ClickButton(spin, "btSpin"));
@@ -184,7 +184,7 @@ TEST_F(LuckySpinTest, ASpinOffersTheWonLevelAndTheRunStartsOnceWhicheverWayTheOf
         Settle(2.5f);
         EXPECT_TRUE(gc.isPlaying);
         EXPECT_EQ(gc.level, watch ? won : 1);
-        EXPECT_EQ(Events("play_game"), plays + 1);
+        EXPECT_EQ(Events("play_game_d1"), plays + 1);
         EXPECT_FALSE(gc.CurrentPrompt());
         gc.EndGame();  // no kills: the next run is prepared
         Settle();

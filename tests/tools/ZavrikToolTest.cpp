@@ -39,7 +39,7 @@ TEST(ZavrikTool, CheckDataPassesTheShippedFilesAndListsEveryProblemOfABrokenOne)
 }
 
 TEST(ZavrikTool, CheckDataChecksTheBlindBoxConfiguration) {
-    Result ok = Tool("check-data");
+    ToolResult ok = Tool("check-data");
     EXPECT_NE(ok.output.find("blindbox.json: OK"), std::string::npos) << ok.output;
 
     TempDir dir;
@@ -50,7 +50,7 @@ TEST(ZavrikTool, CheckDataChecksTheBlindBoxConfiguration) {
     j["goldRewardWish"] = "many";
     std::string bad = dir.File("blindbox-bad.json");
     ASSERT_EQ(files::WriteAtomic(bad, j.dump()), "");
-    Result r = Tool("check-data " + bad);
+    ToolResult r = Tool("check-data " + bad);
     EXPECT_EQ(r.exitCode, 1);
     for (const char* p :
          {": progressBonus: 0 must be at least 1", ": buyConfig[1].id: 7 has no box sprites (0 to 2)",

@@ -217,6 +217,16 @@ bool HttpRequestHandle::IsDone() const {
     return !transfer_ || transfer_->done;
 }
 
+float HttpRequestHandle::Progress() const {
+    if (!transfer_ || transfer_->done) return 1;
+    if (!transfer_->easy) return 0;
+    curl_off_t got = 0, expected = -1;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
+    curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    if (expected <= 0) return 0;
+    return got >= expected ? 1.0f : float(double(got) / double(expected));
+}
+
 const HttpResponse& HttpRequestHandle::Result() const {
     static const HttpResponse empty{0, {}, {}, HttpFailure::Cancelled, "Cancelled"};
     return transfer_ ? transfer_->response : empty;
@@ -249,6 +259,7 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequestHandle HttpClient::Send(HttpRequest request, HttpCallback onDone) {
+    ++requestsSent_;
     auto t = std::make_shared<HttpTransfer>();
     t->onDone = std::move(onDone);
     t->easy = curl_easy_init();

@@ -73,6 +73,8 @@ class [[nodiscard]] HttpRequestHandle {
     bool IsDone() const;
     // The outcome; meaningful once IsDone(). Valid as long as this handle.
     const HttpResponse& Result() const;
+    // How much of the reply's body has arrived, 0..1 (0 while its length is unknown; 1 once done).
+    float Progress() const;
     // Stops the request; its callback will not run.
     void Cancel();
     // Lets the request run to its end without this handle (the callback still runs).
@@ -104,12 +106,15 @@ class HttpClient {
     void Poll(int waitMilliseconds = 0);
     // Requests started and not yet delivered.
     size_t InFlight() const;
+    // Every request asked of this client so far (an offline game asks none).
+    uint64_t RequestsSent() const { return requestsSent_; }
 
     // Polls this client at the start of every frame of `world` for as long as both live.
     void PollEachFrame(World& world);
 
   private:
     std::shared_ptr<detail::HttpCore> core_;
+    uint64_t requestsSent_ = 0;
 };
 
 }  // namespace zavrik

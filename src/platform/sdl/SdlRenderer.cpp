@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "platform/detail/BidiText.h"
 #include "platform/detail/LruCache.h"
 #include "platform/detail/ParallelBands.h"
 #include "platform/detail/SoftwareRaster.h"
@@ -65,7 +66,8 @@ struct SdlRenderer::Impl {
     SDL_Renderer* sdl;
     bool ownsTtf = false, ownsImg = false;
     std::string fontPath;
-    bool fontIsBold = false;
+    std::string defaultFontPath;
+    bool fontIsBold = false, defaultFontIsBold = false;
     std::unordered_map<uint32_t, TTF_Font*> fonts;  // key: pixels | bold << 10 | outline << 11
 
     struct Texture {
@@ -147,12 +149,61 @@ struct SdlRenderer::Impl {
         return f;
     }
 
+    // Shapes `text` as one run of one direction (HarfBuzz inside SDL_ttf joins Arabic letters and
+    // lays a right-to-left run out from the right).
+    static void SetRun(TTF_Font* f, const detail::BidiRun& r) {
+        TTF_SetFontDirection(f, r.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(f, r.script);
+    }
+    static void ResetRun(TTF_Font* f) {
+        TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(f, "Latn");
+    }
+
     static float LineWidth(TTF_Font* f, std::string_view s) {
         if (s.empty()) return 0;
-        std::string line(s);
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
-        return static_cast<float>(w);
+        if (!detail::HasRtl(s)) {
+            std::string line(s);
+            if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+            return static_cast<float>(w);
+        }
+        int total = 0;
+        for (const detail::BidiRun& r : detail::VisualRuns(s)) {
+            SetRun(f, r);
+            if (TTF_SizeUTF8(f, r.text.c_str(), &w, &h) == 0) total += w;
+        }
+        ResetRun(f);
+        return static_cast<float>(total);
+    }
+
+    // One line drawn in `color`: its runs of one direction side by side in their visual order.
+    static SDL_Surface* RenderLine(TTF_Font* f, const std::string& line, SDL_Color color) {
+        if (!detail::HasRtl(line)) return TTF_RenderUTF8_Blended(f, line.c_str(), color);
+        std::vector<SDL_Surface*> parts;
+        int w = 0, h = 0;
+        for (const detail::BidiRun& r : detail::VisualRuns(line)) {
+            SetRun(f, r);
+            SDL_Surface* p = TTF_RenderUTF8_Blended(f, r.text.c_str(), color);
+            if (!p) continue;
+            parts.push_back(p);
+            w += p->w;
+            h = std::max(h, p->h);
+        }
+        ResetRun(f);
+        SDL_Surface* out =
+            w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+        int x = 0;
+        for (SDL_Surface* p : parts) {
+            if (out) {
+                SDL_Rect d{x, 0, p->w, p->h};
+                SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(p, nullptr, out, &d);
+            }
+            x += p->w;
+            SDL_FreeSurface(p);
+        }
+        return out;
     }
 
     const CachedText* Text(const TextRun& run) {
@@ -209,15 +260,14 @@ struct SdlRenderer::Impl {
                 int x = static_cast<int>(std::lround((contentW - widths[i]) * hf));
                 int y = static_cast<int>(i) * skip;
                 if (ofont) {
-                    if (SDL_Surface* o =
-                            TTF_RenderUTF8_Blended(ofont, lines[i].c_str(), {oc.r, oc.g, oc.b, 255})) {
+                    if (SDL_Surface* o = RenderLine(ofont, lines[i], {oc.r, oc.g, oc.b, 255})) {
                         SDL_Rect d{x, y, o->w, o->h};
                         SDL_SetSurfaceBlendMode(o, SDL_BLENDMODE_BLEND);
                         SDL_BlitSurface(o, nullptr, canvas, &d);
                         SDL_FreeSurface(o);
                     }
                 }
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), inner)) {
+                if (SDL_Surface* s = RenderLine(font, lines[i], inner)) {
                     SDL_Rect d{x + outline, y + outline, s->w, s->h};
                     // Over the outline: blend. Alone: copy, so edges keep their colour.
                     SDL_SetSurfaceBlendMode(s, ofont ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -280,6 +330,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
             break;
         }
     }
+    impl_->defaultFontPath = impl_->fontPath;
+    impl_->defaultFontIsBold = impl_->fontIsBold;
     if (impl_->fontPath.empty() || !TTF_WasInit()) {
         std::string tried;
         for (const auto& c : options_.fontCandidates) tried += (tried.empty() ? "" : ", ") + c;
@@ -289,6 +341,45 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
 }
 
 SdlRenderer::~SdlRenderer() = default;
+
+namespace {
+// A bare font file name ("DejaVuSans-Bold.ttf") looked up in the system's font folders.
+std::string ResolveFont(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    std::error_code ec;
+    for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/fonts"}) {
+        if (std::filesystem::is_regular_file(std::filesystem::path(root) / name, ec))
+            return (std::filesystem::path(root) / name).string();
+        for (const auto& dir : std::filesystem::directory_iterator(root, ec))
+            if (std::filesystem::is_regular_file(dir.path() / name, ec)) return (dir.path() / name).string();
+    }
+    return name;
+}
+}  // namespace
+
+bool SdlRenderer::SetFontFile(const std::string& requested) {
+    auto& I = *impl_;
+    const std::string path = ResolveFont(requested);
+    if (path == I.fontPath || (path.empty() && I.fontPath == I.defaultFontPath)) return true;
+    std::string next = path.empty() ? I.defaultFontPath : path;
+    bool bold = path.empty()
+                    ? I.defaultFontIsBold
+                    : std::filesystem::path(path).filename().string().find("Bold") != std::string::npos;
+    if (!path.empty()) {
+        TTF_Font* probe = TTF_WasInit() ? TTF_OpenFont(path.c_str(), 16) : nullptr;
+        if (!probe) {
+            log::Error("Font {} cannot be used: {}", path, TTF_GetError());
+            return false;
+        }
+        TTF_CloseFont(probe);
+    }
+    I.texts.Clear();
+    for (auto& [k, f] : I.fonts) TTF_CloseFont(f);
+    I.fonts.clear();
+    I.fontPath = next;
+    I.fontIsBold = bold;
+    return true;
+}
 
 const std::string& SdlRenderer::FontPath() const {
     return impl_->fontPath;

@@ -53,6 +53,7 @@ class SdlRenderer : public IRenderer {
     // Exact size from the font: the widest '\n'-separated line, and the font height plus one line
     // skip per further line.
     Vec2 MeasureText(const std::string& text, float fontSize, bool bold) override;
+    bool SetFontFile(const std::string& path) override;
     // Draws `list` (already sorted) and presents it; while suspended only remembers it.
     void Present(const DrawList& list) override;
 

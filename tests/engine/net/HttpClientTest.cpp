@@ -174,6 +174,7 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnceAndEachGetsItsOwnReply) {
                                      [&bodies, i](const HttpResponse& r) { bodies[size_t(i)] = r.body; }));
     EXPECT_EQ(client.InFlight(), size_t(kCount));
     ASSERT_TRUE(PollUntil(client, [&] { return client.InFlight() == 0; }));
+    EXPECT_EQ(client.RequestsSent(), uint64_t(kCount)) << "delivered requests stay counted";
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(handles[size_t(i)].Result().body, std::to_string(i));
         EXPECT_EQ(bodies[size_t(i)], std::to_string(i));
