@@ -15,7 +15,10 @@ PACKAGES=(
   libarchive-dev libfribidi-dev
   libsystemd-dev
   dbus-daemon
+  nodejs
 )
+# The socket tests' server runs on Node; Debian ships npm as its own package, some Node builds carry it.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

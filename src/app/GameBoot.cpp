@@ -16,6 +16,7 @@
 #include "profile/DatabaseController.h"
 #include "publisher/AdjustLogger.h"
 #include "publisher/FirebaseLogger.h"
+#include "publisher/ServerLogger.h"
 #include "publisher/ServiceAddresses.h"
 #include "publisher/SimulatedAdNetwork.h"
 #include "publisher/TovraConfig.h"
@@ -118,6 +119,8 @@ bool BootGame(World& world, std::string& error) {
     // The analytics and attribution destinations of the event fan-out.
     fanOut.AddLogger(&world.Emplace<Tovra::FirebaseLogger>());
     fanOut.AddLogger(&world.Emplace<Tovra::AdjustLogger>(Tovra::AdjustLogger::FromAsset(world.resources())));
+    // The rank service's client exists, and hears every event, only when its server is configured.
+    if (Tovra::ServerLogger* rank = Tovra::ServerLogger::CreateIfConfigured(world)) fanOut.AddLogger(rank);
     return true;
 }
 
