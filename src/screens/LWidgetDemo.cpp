@@ -72,7 +72,8 @@ void LWidgetDemo::StartLayer() {
     });
     tabBar->OnTabChange.AddListener([this](int i) {
         static constexpr std::array<const char*, 3> names{"Daily", "Weekly", "Rank"};
-        if (i >= 0 && size_t(i) < names.size()) txtTab->SetText("OnTabChange: " + screens::Tr(names[size_t(i)]));
+        if (i >= 0 && size_t(i) < names.size())
+            txtTab->SetText("OnTabChange: " + screens::Tr(names[size_t(i)]));
     });
     bannerSlide->OnBannerClick.AddListener([](int i) {
         screens::PlaySfx("sfx_buttonclick");

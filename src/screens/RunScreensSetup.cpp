@@ -2,8 +2,8 @@
 
 #include "engine/World.h"
 #include "framework/FrameworkTemplates.h"
-#include "screens/LBlindBoxSelected.h"
 #include "publisher/AdsViews.h"
+#include "screens/LBlindBoxSelected.h"
 #include "screens/LBonusSelect.h"
 #include "screens/LBreakthrough.h"
 #include "screens/LConnectionError.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "WidgetFixture.h"
 #include "engine/net/HttpClient.h"
 #include "framework/NimbBannerSlide.h"
 #include "framework/NimbButton.h"
@@ -10,7 +11,6 @@
 #include "services/FileHelper.h"
 #include "test_support/LocalHttpServer.h"
 #include "ui/Button.h"
-#include "WidgetFixture.h"
 
 using namespace zavrik;
 
