@@ -130,7 +130,7 @@ void DatabaseController::ReportBackgroundFailures() {
 
 void DatabaseController::Load() {
     // Saves that a killed process never finished leave their temporary files behind.
-    FileHelper::RemoveStaleTempFiles();
+    FileHelper::RemoveStaleTempFiles(true);
     std::optional<std::string> text = FileHelper::LoadTextFromFile(kUserFileName);
     std::optional<UserData> loaded;
     if (text) {
