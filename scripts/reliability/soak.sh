@@ -15,8 +15,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zavrik-soak-XXXXXX")
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkfifo "$work/out"
 
-# Line-buffered, so each run's line ("..., 123.4 s") arrives as the run ends.
-stdbuf -oL "$zavrik" --bot --headless --runs 100000 --seed 1 --data-dir "$work/data" >"$work/out" 2>/dev/null &
+# Each run's line ("..., 123.4 s") arrives as the run ends.
+"$zavrik" --bot --headless --runs 100000 --seed 1 --data-dir "$work/data" >"$work/out" 2>/dev/null &
 pid=$!
 start=$(date +%s)
 game=0 hour=1 runs=0 first=0 worst=0
