@@ -94,6 +94,9 @@ GameResult PlayWithFaults(Injector& injector, int frames) {
         EXPECT_TRUE(session.Boot(error)) << error;
         World& w = session.world();
         auto* db = w.Find<DatabaseController>();
+        // Every save writes at once, so that the Nth write is the same one in every game (the
+        // background writer folds saves together as the machine's load allows).
+        if (db) db->SetWriteInBackground(false);
         for (int i = 0; i < frames && db; ++i) {
             w.Step(1.0f / 60);
             std::lock_guard lock(injector.mutex);
