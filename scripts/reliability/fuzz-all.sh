@@ -28,7 +28,7 @@ for exe in "$dir"/fuzz_*; do
       -dict="$root/$dict" "corpus/$name") >"$log" 2>&1
   code=$?
   t1=$(date +%s.%N)
-  inputs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  inputs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   secs=$(echo "$t1 - $t0" | bc)
   rate=$( [[ "$inputs" =~ ^[0-9]+$ ]] && echo "$inputs / $secs" | bc || echo '?')
   result=ok
