@@ -9,6 +9,8 @@
 #include "app/AppPlatform.h"
 #include "app/BattleStart.h"
 #include "app/GameSession.h"
+#include "app/Replay.h"
+#include "app/WriteJournal.h"
 
 namespace zavrik {
 namespace {
@@ -106,6 +108,13 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         ->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the window after --frames frames, then quit");
+    cli.add_option("--record", o.record, "Record the game's inputs and state, frame by frame, into FILE");
+    cli.add_option("--replay", o.replay,
+                   "Play a recorded game back headless and say whether it ends in the same state")
+        ->excludes("--record");
+    cli.add_option(
+        "--write-journal", o.writeJournal,
+        "Append the hash of every file content the game is about to write to FILE (reliability tests)");
     cli.add_flag("--software-renderer", o.softwareRenderer, "Draw with SDL's software renderer");
     cli.add_flag("--mute", o.mute, "No sound device");
     std::string size;
@@ -142,6 +151,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         o.openLayer = "LWidgetDemo";
         o.scene = "GamePlay";
     }
+    if (!o.record.empty() && o.runs > 1) {
+        err << "--record keeps one game; leave out --runs\n";
+        exitCode = 2;
+        return false;
+    }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
         exitCode = 2;
@@ -170,6 +184,12 @@ int RunApp(int argc, char** argv) {
     AppOptions o;
     int code = 0;
     if (!ParseAppOptions(argc, argv, o, code, std::cerr)) return code;
+    WriteJournal journal;
+    if (std::string error; !o.writeJournal.empty() && !journal.Open(o.writeJournal, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (!o.replay.empty()) return RunReplay(o, std::cout);
     if (o.bot && o.headless) return RunBot(o, std::cout);
     return o.headless ? RunHeadless(o, std::cout) : RunWindow(o);
 }

@@ -31,6 +31,9 @@ struct AppOptions {
     std::string dataDir;                 // empty: the platform's per-user data folder
     std::vector<std::string> assetDirs;  // searched before the install or build tree
     std::string screenshot;              // window: write a PNG after `frames` frames, then quit
+    std::string record;                  // write the game's inputs and state to this replay file
+    std::string replay;                  // play this replay file back headless (app/Replay.h)
+    std::string writeJournal;            // journal every file replacement here (app/WriteJournal.h)
     bool softwareRenderer = false;
     bool mute = false;
     int width = 540, height = 960;                           // window size in points

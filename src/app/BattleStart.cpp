@@ -81,6 +81,7 @@ int RunBot(const AppOptions& options, std::ostream& out) {
             "run {}: seed {}, start level {}, level reached {}, kills {:.0f}, gold {:.0f}, revives {}, {}, "
             "{:.1f} s\n",
             i + 1, run.seed, r.startLevel, r.levelReached, r.kills, r.gold, r.revives, cause, r.seconds);
+        out.flush();  // each run's line as the run ends, also through a pipe
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/DbusNotifications.h"
 #include "app/GameBoot.h"
 #include "app/ProcessAge.h"
+#include "app/ReplaySession.h"
 #include "app/Views.h"
 #include "battle/BattleAutopilot.h"
 #include "engine/Log.h"
@@ -130,6 +131,7 @@ bool GameSession::Boot(std::string& error) {
     World& w = *world_;
     w.resources() = AssetRoots(options_);
     FileHelper::SetDataFolder(DataFolder(options_));
+    if (!options_.record.empty() && !StartRecording(w, options_, error)) return false;
     // The desktop's notification service, in a window only (headless runs leave the desktop alone).
     if (!options_.headless)
         if (auto notifications = DbusNotifications::Connect())
@@ -191,7 +193,9 @@ bool GameSession::Boot(std::string& error) {
         SceneStart::HandOverToAdvertising(w);
     }
     if (!StartBattleScene(w, content, error)) return false;
-    if (options_.bot) {
+    if (options_.bot && !options_.replay.empty()) {
+        StartReplayAnswers(w);
+    } else if (options_.bot) {
         auto* bot = w.CreateObject("Autopilot")->AddComponent<BattleAutopilot>(options_.seed);
         bot->carelessChance = 1 - options_.botSkill;
         bot->keepPlaying = !options_.headless;            // in a window it plays on until the window closes

@@ -11,6 +11,7 @@
 #include "battle/MeteoItem.h"
 #include "battle/NimbRemoteConfig.h"
 #include "battle/Pickups.h"
+#include "battle/PromptAnswerLog.h"
 #include "framework/NimbLayerController.h"
 #include "profile/DatabaseController.h"
 #include "publisher/LAdsSimulated.h"
@@ -81,25 +82,27 @@ void BattleAutopilot::AnswerPrompts(GamePlayController& gc) {
     const RunPrompt& p = *gc.CurrentPrompt();
     if (AnswerOnScreen(gc, p)) return;
     waited_ = 0;
+    bool yes = true;
     switch (p.kind) {
         case PromptKind::Breakthrough:
-            gc.AnswerPrompt(random_.Value() < jumpChance);
+            yes = random_.Value() < jumpChance;
             break;
         case PromptKind::GameOver:
-            gc.AnswerPrompt(p.reviveCount < maxRevives);
+            yes = p.reviveCount < maxRevives;
             break;
         case PromptKind::BonusSelect:
-            gc.AnswerPrompt(false);
+            yes = false;
             break;
         case PromptKind::GoodJob:
             ++runsEnded_;
             if (!keepPlaying) finished_ = true;
-            gc.AnswerPrompt(keepPlaying);
+            yes = keepPlaying;
             break;
         default:
-            gc.AnswerPrompt(true);
             break;
     }
+    if (auto* log = world().Find<PromptAnswerLog>()) log->Answered(p.serial, yes);
+    gc.AnswerPrompt(yes);
 }
 
 bool BattleAutopilot::Press(const std::string& layer, const std::string& button) {

@@ -47,7 +47,21 @@ bool WriteFully(int fd, std::string_view data) {
 
 constexpr std::string_view kTempMark = ".tmp";
 
+std::atomic<const WriteHooks*> g_hooks{nullptr};
+
+// The error a hook asks for at `step` (set in errno), or 0.
+int Injected(const WriteHooks* hooks, WriteStep step) {
+    if (!hooks || !hooks->fail) return 0;
+    int e = hooks->fail(step);
+    if (e != 0) errno = e;
+    return e;
+}
+
 }  // namespace
+
+const WriteHooks* SetWriteHooks(const WriteHooks* hooks) {
+    return g_hooks.exchange(hooks);
+}
 
 std::optional<int64_t> TempFileOwner(std::string_view name) {
     // ".<target>.tmp<pid>_<n>" with a non-empty target and decimal pid and n.
@@ -73,23 +87,28 @@ std::string WriteAtomic(const std::string& path, std::string_view data) {
     fs::path tmp = dir / ("." + target.filename().string() + std::string(kTempMark) +
                           std::to_string(::getpid()) + "_" + std::to_string(counter++));
 
+    const WriteHooks* hooks = g_hooks.load();
+    if (hooks && hooks->before) hooks->before(path, data);
+    if (Injected(hooks, WriteStep::Open)) return ErrnoText("open");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText("open");
     std::string err;
-    if (!WriteFully(fd, data))
+    if (Injected(hooks, WriteStep::Write) || !WriteFully(fd, data))
         err = ErrnoText("write");
-    else if (::fsync(fd) != 0)
+    else if (Injected(hooks, WriteStep::Fsync) || ::fsync(fd) != 0)
         err = ErrnoText("fsync");
     if (::close(fd) != 0 && err.empty()) err = ErrnoText("close");
-    if (err.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) err = ErrnoText("rename");
+    if (err.empty() && (Injected(hooks, WriteStep::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0))
+        err = ErrnoText("rename");
     if (!err.empty()) {
         ::unlink(tmp.c_str());
         return err;
     }
-    // Make the rename itself durable.
+    // Make the rename itself durable. The new content is in place whatever the folder's fsync says:
+    // a failure there leaves nothing for the caller to undo.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        if (!Injected(hooks, WriteStep::FolderFsync)) ::fsync(dfd);
         ::close(dfd);
     }
     return {};

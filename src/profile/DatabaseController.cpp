@@ -130,7 +130,7 @@ void DatabaseController::ReportBackgroundFailures() {
 
 void DatabaseController::Load() {
     // Saves that a killed process never finished leave their temporary files behind.
-    FileHelper::RemoveStaleTempFiles();
+    FileHelper::RemoveStaleTempFiles(true);
     std::optional<std::string> text = FileHelper::LoadTextFromFile(kUserFileName);
     std::optional<UserData> loaded;
     if (text) {
@@ -423,7 +423,8 @@ double DatabaseController::GetOfflineSeconds() {
         log::Warn("[DatabaseController] lastSignout \"{}\" is not a time stamp", _user.lastSignout);
         return 0;
     }
-    return World::Current().Get<IWallClock>().Now().SecondsSince(*out);
+    // A sign-out stamped after now (the clock was set back) is no time away, not a negative one.
+    return std::max(0.0, World::Current().Get<IWallClock>().Now().SecondsSince(*out));
 }
 
 double DatabaseController::GetOnlineRewardTime() {
@@ -650,6 +651,15 @@ int32_t DatabaseController::GetBlindBoxPlayAdsCountByID(int32_t id) {
         std::find_if(list.begin(), list.end(), [&](const UserBlindBoxPlayAds& b) { return b.id == id; });
     if (it == list.end() || it->lastPlay.empty()) return 0;
     if (IsToday(it->lastPlay)) return it->count;
+    // A play stamped after now (the clock was set back across midnight): the day's plays still
+    // count, from a stamp pulled back to now, so that setting the clock back does not reopen the
+    // day's limit.
+    std::optional<DateTime> last = ParseInstant(it->lastPlay);
+    if (last && *last > World::Current().Get<IWallClock>().Now()) {
+        it->lastPlay = NowStamp();
+        SaveUser();
+        return it->count;
+    }
     it->count = 0;
     return 0;
 }

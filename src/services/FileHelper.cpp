@@ -118,7 +118,7 @@ void FileHelper::ReportWriteFailure(std::string_view fileName, const std::string
     ShowErrorDiskFull(error);
 }
 
-int FileHelper::RemoveStaleTempFiles() {
+int FileHelper::RemoveStaleTempFiles(bool ownToo) {
     namespace fs = std::filesystem;
     const int64_t self = ::getpid();
     const auto now = fs::file_time_type::clock::now();
@@ -131,7 +131,7 @@ int FileHelper::RemoveStaleTempFiles() {
         auto written = it->last_write_time(fe);
         bool old = !fe && now - written > kTempFileMaxAge;
         // Another live process may be in the middle of its own write.
-        if (*owner != self && ProcessIsAlive(*owner) && !old) continue;
+        if (!old && (*owner == self ? !ownToo : ProcessIsAlive(*owner))) continue;
         if (fs::remove(it->path(), fe)) {
             ++removed;
         } else if (fe) {

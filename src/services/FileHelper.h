@@ -37,9 +37,11 @@ class FileHelper {
     static void ReportWriteFailure(std::string_view fileName, const std::string& error);
     static bool CheckFileExists(std::string_view fileName);
     // Removes the temporary files that interrupted writes (a process killed mid-write) left in the
-    // data folder: those of a process that is gone, of this process (its writes never outlive the
-    // call), or older than ten minutes. Run at start-up and after a failed write. Returns how many.
-    static int RemoveStaleTempFiles();
+    // data folder: those of a process that is gone, those older than ten minutes and, with `ownToo`
+    // (at start-up, before this process writes: a restart that got the number of a killed process),
+    // those of this process. Run at start-up and after a failed write, when this process's own are
+    // left alone: the background writer may be in the middle of one. Returns how many.
+    static int RemoveStaleTempFiles(bool ownToo = false);
     // Deletes the folder `path` (a full path) with everything in it.
     static void DeleteDirection(const std::string& path);
 

@@ -869,6 +869,58 @@ TEST_F(StoreTest, BlindBoxCounters) {
     EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 0);
 }
 
+// The wall clock jumps while the game runs. After each jump no time-gated reward can be taken a second
+// time, none waits longer than its own period (so none is locked for ever), no count goes below zero,
+// and the real passing of time opens each of them again.
+TEST_F(StoreTest, ClockJumpsNeitherPayTwiceNorLockARewardNorMakeACountNegative) {
+    const DateTime afternoon = DateTime::FromParts(2026, 3, 10, 15, 30, 0);
+    const DateTime afterMidnight = DateTime::FromParts(2026, 3, 10, 0, 30, 0);
+    const DateTime beforeMidnight = DateTime::FromParts(2026, 3, 10, 23, 30, 0);
+    struct Jump {
+        const char* name;
+        DateTime from, to;
+        bool newDay;  // the calendar day moved on
+    } jumps[] = {{"ahead a day", afternoon, afternoon.AddDays(1), true},
+                 {"back an hour", afternoon, afternoon.AddSeconds(-3600), false},
+                 {"back an hour across midnight", afterMidnight, afterMidnight.AddSeconds(-3600), false},
+                 {"ahead an hour across midnight", beforeMidnight, beforeMidnight.AddSeconds(3600), true}};
+    for (const Jump& j : jumps) {
+        SCOPED_TRACE(j.name);
+        clock.Set(j.from);
+        Stop();
+        RemoveFile();
+        DatabaseController& s = Start();
+        s.OnlineRewardReceived();
+        s.TreeGoldPlant(100, 600);
+        s.UpdateBlindBoxPlayAdsCountByID(7);
+        s.UpdateBlindBoxPlayAdsCountByID(7);
+        s.UpdateKill(40, {{1, 40}});
+        s.LoginUpdate();
+        s.UpdateLogoutTime();
+
+        clock.Set(j.to);
+        EXPECT_LE(s.GetOnlineRewardTime(), 300.0);
+        EXPECT_LE(s.GetPlantSeconds(), 600.0);
+        EXPECT_GE(s.GetOfflineSeconds(), 0.0);
+        EXPECT_GE(s.GetLoginDays(), 0.0);
+        EXPECT_GE(s.GetQuestCountToday(true), 0.0);
+        EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), j.newDay ? 0 : 2) << "the day's plays still count";
+        if (!j.newDay) {
+            EXPECT_GT(s.GetOnlineRewardTime(), 0.0) << "the online gift is not paid twice";
+        }
+
+        // Time goes on from the jump: everything opens again in its own time.
+        clock.Set(j.to.AddSeconds(301));
+        EXPECT_LE(s.GetOnlineRewardTime(), 0.0);
+        clock.Set(j.to.AddSeconds(601));
+        EXPECT_LE(s.GetPlantSeconds(), 0.0);
+        clock.Set(j.to.AddDays(2));
+        EXPECT_EQ(s.GetBlindBoxPlayAdsCountByID(7), 0);
+        EXPECT_EQ(s.GetQuestCountToday(true), 0.0);
+        EXPECT_GE(s.GetLoginDays(), 1.0);
+    }
+}
+
 TEST_F(StoreTest, LadderPicksForNameTags) {
     DatabaseController& s = Start();
     ASSERT_EQ(s._rank.datas.size(), 500u);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/Files.h"
 #include "engine/World.h"
 #include "services/FileHelper.h"
 #include "test_support/TempDir.h"
@@ -49,4 +50,24 @@ TEST(FileHelper, AFullDiskKeepsTheOldFileAndShowsTheToast) {
     FileHelper::SetErrorToast(nullptr);
     FileHelper::SetDataFolder(dir.path);
     EXPECT_EQ(std::system(("umount " + mnt).c_str()), 0);
+}
+
+// A failed write sweeps the leftovers of interrupted writes; a write of this same process that is
+// under way at that moment (the profile's background writer) keeps its temporary file and lands.
+TEST(FileHelper, TheSweepAfterAFailedWriteLeavesAWriteUnderWayAlone) {
+    World world;
+    TempDir dir;
+    FileHelper::SetDataFolder(dir.path);
+    ASSERT_TRUE(FileHelper::WriteTextToFile("user.dino", "old"));
+    int swept = -1;
+    files::WriteHooks hooks;
+    hooks.fail = [&](files::WriteStep step) {
+        if (step == files::WriteStep::Rename) swept = FileHelper::RemoveStaleTempFiles();
+        return 0;
+    };
+    files::SetWriteHooks(&hooks);
+    EXPECT_TRUE(FileHelper::WriteTextToFile("user.dino", "new"));
+    files::SetWriteHooks(nullptr);
+    EXPECT_EQ(swept, 0);
+    EXPECT_EQ(FileHelper::LoadTextFromFile("user.dino").value_or(""), "new");
 }
