@@ -156,6 +156,13 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, int& exitCode, std::o
         exitCode = 2;
         return false;
     }
+    // The simulated ad network's settings change what a game can do and are not in the recording.
+    if (!o.record.empty() && (o.adsLoadDelay != AppOptions{}.adsLoadDelay || o.adsFailLoads != 0)) {
+        err << "--record keeps the ad network's default settings; leave out --ads-load-delay and "
+               "--ads-fail-loads\n";
+        exitCode = 2;
+        return false;
+    }
     if (!o.screenshot.empty() && o.headless) {
         err << "--screenshot needs the window; leave out --headless\n";
         exitCode = 2;

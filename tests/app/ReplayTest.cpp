@@ -141,3 +141,20 @@ TEST(Replay, TheCommandLineRefusesABadFileWithExitCodeTwo) {
               std::string::npos)
         << err;
 }
+
+// Settings a recording does not keep are refused with the recording, not found diverging later.
+TEST(Replay, ARecordingRefusesTheAdNetworkSettingsItDoesNotKeep) {
+    for (const char* option : {"--ads-load-delay", "--ads-fail-loads"}) {
+        std::vector<std::string> args = {"zavrik", "--headless", "--record", "/tmp/unused.replay",
+                                         option,   "0.5"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        AppOptions o;
+        int code = 0;
+        std::ostringstream err;
+        EXPECT_FALSE(ParseAppOptions(int(argv.size()), argv.data(), o, code, err)) << option;
+        EXPECT_EQ(code, 2) << option;
+        EXPECT_NE(err.str().find("--record keeps the ad network's default settings"), std::string::npos)
+            << err.str();
+    }
+}
