@@ -1,5 +1,5 @@
 #pragma once
-// The desktop notification service of the freedesktop specification, reached over the user's
+// The freedesktop desktop notification service (org.freedesktop.Notifications), reached over the user's
 // session bus with sd-bus: Notify, CloseNotification and the ActionInvoked signal. Calls never
 // block the frame: they are sent at once and their replies are taken in Poll().
 //
